@@ -1,0 +1,37 @@
+# The two set-up commands: `make run` and `make test`. Each installs what is missing first.
+JOBS ?= $(shell nproc)
+
+.PHONY: run test deps build build-asan bench fuzz format clean
+
+deps:
+	./scripts/install-deps
+
+build: deps
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS)
+
+build-asan: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+
+run: build
+	./build/dev/bin/ruvitrax ptf build/dev/bin/default_prefs.ptf build/dev/bin/default_daygroups.ptf build/dev/bin/line_map_prefs.ptf
+
+test: build build-asan
+	ctest --preset dev -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+bench: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	./build/release/bin/ptf_bench
+
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+
+format:
+	find src tests bench fuzz tools -name '*.cpp' -o -name '*.h' 2>/dev/null | xargs clang-format -i
+
+clean:
+	rm -rf build

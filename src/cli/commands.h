@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QStringList>
+
+#include <cstdio>
+
+namespace ruvitrax::cli {
+
+// Each command takes its own arguments (after the command name) and returns the exit code.
+int runPtfCommand(const QStringList& args, std::FILE* out);
+
+} // namespace ruvitrax::cli

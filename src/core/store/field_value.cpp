@@ -1,0 +1,189 @@
+#include "store/field_value.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace ruvitrax {
+
+QString fieldTypeName(FieldType type) {
+    switch (type) {
+    case FieldType::Unknown:
+        return QStringLiteral("unknown");
+    case FieldType::SmallInt:
+        return QStringLiteral("smallint");
+    case FieldType::Integer:
+        return QStringLiteral("integer");
+    case FieldType::Boolean:
+        return QStringLiteral("boolean");
+    case FieldType::Float:
+        return QStringLiteral("float");
+    case FieldType::Text:
+        return QStringLiteral("text");
+    }
+    return QStringLiteral("unknown");
+}
+
+std::optional<FieldType> fieldTypeFromCode(int code) {
+    switch (code) {
+    case 0:
+    case 2:
+    case 3:
+    case 5:
+    case 6:
+    case 24:
+        return static_cast<FieldType>(code);
+    default:
+        return std::nullopt;
+    }
+}
+
+QString formatFloat(double value) {
+    if (!std::isfinite(value))
+        return QString(); // callers write such a value as null: nothing could read it back
+    if (value == 0)
+        return QStringLiteral("0");
+
+    // Fifteen significant digits, then the general form: plain digits while the number has at
+    // most fifteen digits before the point and is not below 0.00001, exponent form otherwise.
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    std::string sci(buf, res.ptr);
+    bool negative = sci[0] == '-';
+    if (negative)
+        sci.erase(0, 1);
+    const auto ePos = sci.find('e');
+    std::string digits = sci.substr(0, 1) + sci.substr(2, ePos - 2);
+    const int exponent = std::atoi(sci.c_str() + ePos + 1);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+
+    std::string out;
+    if (exponent >= 15 || exponent < -5) {
+        out = digits.substr(0, 1);
+        if (digits.size() > 1)
+            out += "." + digits.substr(1);
+        out += "E" + std::to_string(exponent);
+    } else if (exponent >= 0) {
+        const size_t intDigits = static_cast<size_t>(exponent) + 1;
+        if (digits.size() <= intDigits) {
+            out = digits + std::string(intDigits - digits.size(), '0');
+        } else {
+            out = digits.substr(0, intDigits) + "." + digits.substr(intDigits);
+        }
+    } else {
+        out = "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+    }
+    if (negative)
+        out.insert(out.begin(), '-');
+    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+namespace {
+
+// Decimal notation only: optional sign, digits with an optional fraction, optional exponent.
+bool isDecimalNumber(const char* s, const char* end) {
+    const char* p = s;
+    if (p < end && (*p == '+' || *p == '-'))
+        ++p;
+    const char* intStart = p;
+    while (p < end && *p >= '0' && *p <= '9')
+        ++p;
+    bool haveDigits = p > intStart;
+    if (p < end && *p == '.') {
+        ++p;
+        const char* fracStart = p;
+        while (p < end && *p >= '0' && *p <= '9')
+            ++p;
+        haveDigits = haveDigits || p > fracStart;
+    }
+    if (!haveDigits)
+        return false;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p < end && (*p == '+' || *p == '-'))
+            ++p;
+        const char* expStart = p;
+        while (p < end && *p >= '0' && *p <= '9')
+            ++p;
+        if (p == expStart)
+            return false;
+    }
+    return p == end;
+}
+
+} // namespace
+
+std::optional<double> parseFloatAscii(const char* begin, const char* end) {
+    if (!isDecimalNumber(begin, end))
+        return std::nullopt;
+    if (*begin == '+')
+        ++begin;
+    double v = 0;
+    auto res = std::from_chars(begin, end, v, std::chars_format::general);
+    if (res.ec != std::errc() || res.ptr != end || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<double> parseFloat(QStringView text) {
+    const QByteArray latin = text.trimmed().toLatin1();
+    if (latin.isEmpty())
+        return std::nullopt;
+    return parseFloatAscii(latin.constData(), latin.constData() + latin.size());
+}
+
+std::optional<qint64> parseIntegerAscii(const char* begin, const char* end) {
+    if (begin < end && *begin == '+')
+        ++begin;
+    if (begin == end)
+        return std::nullopt;
+    qint64 v = 0;
+    auto res = std::from_chars(begin, end, v, 10);
+    if (res.ec != std::errc() || res.ptr != end)
+        return std::nullopt;
+    return v;
+}
+
+std::optional<qint64> parseInteger(QStringView text) {
+    const QByteArray latin = text.trimmed().toLatin1();
+    return parseIntegerAscii(latin.constData(), latin.constData() + latin.size());
+}
+
+int compareValues(const FieldValue& a, const FieldValue& b) {
+    const bool an = isNull(a), bn = isNull(b);
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    auto numeric = [](const FieldValue& v, double& out) {
+        if (auto i = std::get_if<qint64>(&v)) {
+            out = static_cast<double>(*i);
+            return true;
+        }
+        if (auto d = std::get_if<double>(&v)) {
+            out = *d;
+            return true;
+        }
+        if (auto b = std::get_if<bool>(&v)) {
+            out = *b ? 1 : 0;
+            return true;
+        }
+        return false;
+    };
+    if (a.index() == b.index() && std::holds_alternative<qint64>(a)) {
+        const qint64 x = std::get<qint64>(a), y = std::get<qint64>(b);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    double x = 0, y = 0;
+    const bool ax = numeric(a, x), by = numeric(b, y);
+    if (ax && by)
+        return x < y ? -1 : (x > y ? 1 : 0);
+    if (ax != by)
+        return ax ? -1 : 1; // numbers before texts; only mixed-type probes reach this
+    const QString& s = std::get<QString>(a);
+    const QString& t = std::get<QString>(b);
+    const int c = QStringView(s).compare(QStringView(t), Qt::CaseSensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+} // namespace ruvitrax

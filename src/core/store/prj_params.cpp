@@ -1,0 +1,10 @@
+#include "store/prj_params.h"
+
+namespace ruvitrax {
+
+TPrjParams& prjParams() {
+    static TPrjParams params;
+    return params;
+}
+
+} // namespace ruvitrax
