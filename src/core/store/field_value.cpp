@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <string>
+#include <cstring>
 
 namespace ruvitrax {
 
@@ -47,37 +47,60 @@ QString formatFloat(double value) {
 
     // Fifteen significant digits, then the general form: plain digits while the number has at
     // most fifteen digits before the point and is not below 0.00001, exponent form otherwise.
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
-    std::string sci(buf, res.ptr);
-    bool negative = sci[0] == '-';
+    // Built in fixed buffers: this runs once per float cell when a table is written.
+    char sci[40];
+    const auto res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 14);
+    const char* p = sci;
+    const bool negative = *p == '-';
     if (negative)
-        sci.erase(0, 1);
-    const auto ePos = sci.find('e');
-    std::string digits = sci.substr(0, 1) + sci.substr(2, ePos - 2);
-    const int exponent = std::atoi(sci.c_str() + ePos + 1);
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
+        ++p;
+    char digits[20];
+    int digitCount = 0;
+    digits[digitCount++] = *p++;
+    if (*p == '.')
+        ++p;
+    while (p < res.ptr && *p != 'e')
+        digits[digitCount++] = *p++;
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), res.ptr, exponent);
+    while (digitCount > 1 && digits[digitCount - 1] == '0')
+        --digitCount;
 
-    std::string out;
+    char out[48];
+    int n = 0;
+    if (negative)
+        out[n++] = '-';
+    auto put = [&](const char* s, int len) {
+        std::memcpy(out + n, s, size_t(len));
+        n += len;
+    };
     if (exponent >= 15 || exponent < -5) {
-        out = digits.substr(0, 1);
-        if (digits.size() > 1)
-            out += "." + digits.substr(1);
-        out += "E" + std::to_string(exponent);
+        out[n++] = digits[0];
+        if (digitCount > 1) {
+            out[n++] = '.';
+            put(digits + 1, digitCount - 1);
+        }
+        out[n++] = 'E';
+        n = int(std::to_chars(out + n, out + sizeof out, exponent).ptr - out);
     } else if (exponent >= 0) {
-        const size_t intDigits = static_cast<size_t>(exponent) + 1;
-        if (digits.size() <= intDigits) {
-            out = digits + std::string(intDigits - digits.size(), '0');
+        const int intDigits = exponent + 1;
+        if (digitCount <= intDigits) {
+            put(digits, digitCount);
+            for (int k = digitCount; k < intDigits; ++k)
+                out[n++] = '0';
         } else {
-            out = digits.substr(0, intDigits) + "." + digits.substr(intDigits);
+            put(digits, intDigits);
+            out[n++] = '.';
+            put(digits + intDigits, digitCount - intDigits);
         }
     } else {
-        out = "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+        out[n++] = '0';
+        out[n++] = '.';
+        for (int k = 0; k < -exponent - 1; ++k)
+            out[n++] = '0';
+        put(digits, digitCount);
     }
-    if (negative)
-        out.insert(out.begin(), '-');
-    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+    return QString::fromLatin1(out, n);
 }
 
 namespace {

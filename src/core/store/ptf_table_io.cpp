@@ -1,5 +1,6 @@
 #include "store/ptf_table_io.h"
 
+#include "store/ptf_bytes_loader.h"
 #include "store/ptf_parser.h"
 #include "util/messages.h"
 #include "util/safe_file.h"
@@ -25,71 +26,6 @@ ReadResult readDocument(const QString& path, PtfEncoding encoding, PtfDocument& 
         bytes = QString(decode(bytes)).toUtf8();
     }
     return parsePtfBytes(std::move(bytes), doc) ? ReadResult::Ok : ReadResult::Rejected;
-}
-
-// Converts one item for a field of the given type; nullopt when it does not fit.
-std::optional<FieldValue> itemValue(const PtfDocument& doc, const PtfItem& item,
-                                    const FieldDef& field) {
-    if (item.kind == PtfKind::Null)
-        return FieldValue();
-    switch (field.type) {
-    case FieldType::SmallInt:
-    case FieldType::Integer: {
-        // Read as a decimal integer: "1.5" or "true" do not fit an integer field.
-        if (item.kind == PtfKind::Number && !item.integral)
-            return std::nullopt;
-        if (item.kind == PtfKind::Boolean)
-            return std::nullopt;
-        FieldValue v = item.kind == PtfKind::Number ? FieldValue(item.integer)
-                                                    : FieldValue(doc.itemText(item));
-        return convertForField(v, field.type, field.size);
-    }
-    case FieldType::Boolean:
-        return FieldValue(item.kind == PtfKind::Boolean ? item.boolValue
-                                                        : doc.itemText(item) == u"true");
-    case FieldType::Float:
-        if (item.kind == PtfKind::Number)
-            return FieldValue(item.asDouble());
-        if (item.kind == PtfKind::Boolean)
-            return std::nullopt;
-        return convertForField(FieldValue(doc.itemText(item)), field.type, field.size);
-    case FieldType::Text: {
-        QString text = doc.itemText(item);
-        if (field.size > 0 && text.size() > field.size)
-            text.truncate(field.size);
-        return FieldValue(std::move(text));
-    }
-    case FieldType::Unknown:
-        break;
-    }
-    return std::nullopt;
-}
-
-// Fills the (already created and open) table with the document's rows, by position.
-bool fillRows(Table& table, const PtfDocument& doc) {
-    const size_t n = size_t(doc.columnCount);
-    if (n > size_t(table.fieldCount()))
-        return false;
-    const size_t width = size_t(table.fieldCount());
-    std::vector<FieldValue> row;
-    for (size_t j = n; j < doc.items.size(); j += n) {
-        row.assign(width, FieldValue());
-        for (size_t c = 0; c < n; ++c) {
-            auto v = itemValue(doc, doc.items[j + c], table.fieldAt(int(c)));
-            if (!v)
-                return false;
-            row[c] = std::move(*v);
-        }
-        if (!table.appendValues(std::move(row)))
-            return false;
-        row = std::vector<FieldValue>();
-    }
-    return true;
-}
-
-void defineFieldsFromColumns(Table& table, const QList<PtfColumn>& columns) {
-    for (const PtfColumn& col : columns)
-        table.addFieldDef(col.name, col.type, col.type == FieldType::Text ? col.size + 16 : 0);
 }
 
 QString escapeText(const QString& text, QChar quote) {
@@ -152,9 +88,9 @@ bool LoadPtfIntoTable(const QString& path, Table& table, PtfEncoding encoding) {
         return false;
     table.close();
     if (table.fieldDefs().isEmpty())
-        defineFieldsFromColumns(table, inferPtfColumns(doc));
+        defineFieldsFromPtf(table, doc);
     table.createEmpty();
-    if (!fillRows(table, doc)) {
+    if (!fillTableFromPtf(table, doc)) {
         ShowMessage(QStringLiteral("Error by load PTF-File: ") + path);
         table.close();
         return false;
@@ -167,16 +103,7 @@ bool LoadPtfAsTable(const QString& path, Table& table, PtfEncoding encoding) {
     PtfDocument doc;
     if (readDocument(path, encoding, doc) != ReadResult::Ok)
         return false;
-    table.close();
-    table.setIndexName(QString());
-    table.setIndexFieldNames(QString());
-    table.clearFieldDefs();
-    table.clearIndexDefs();
-    defineFieldsFromColumns(table, inferPtfColumns(doc));
-    table.createEmpty();
-    const bool ok = fillRows(table, doc);
-    table.close();
-    return ok;
+    return loadPtfDocumentAsTable(doc, table);
 }
 
 bool LoadPtfWithDefaults(const QString& path, Table& table, bool addFileFields,
