@@ -1,0 +1,306 @@
+#include "timetable/timetable_files.h"
+
+#include "store/data_module.h"
+#include "store/line_connections.h"
+#include "store/project_paths.h"
+#include "store/ptf_table_io.h"
+#include "timetable/distances_script.h"
+#include "util/ini_file.h"
+#include "util/messages.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <map>
+#include <set>
+
+namespace ruvitrax {
+
+namespace {
+
+QString distancesIniPath() {
+    return projectFilePath(QStringLiteral("distances.ini"));
+}
+
+// The line, day group and direction of a line connection; false when there is no such row
+// or it was blanked.
+bool lineConnectionKey(int lineConnectionId, int& lineId, int& dayGroupId, int& direction) {
+    Table& lc = dm1().cdsLineConnections;
+    lc.open();
+    lc.setIndexName(QStringLiteral("idxID"));
+    const bool found = lc.findKey({qint64(lineConnectionId)}) && !lc.fieldByName("LineID").isNull();
+    if (found) {
+        lineId = int(lc.fieldByName("LineID").asInteger());
+        dayGroupId = int(lc.fieldByName("DayGroupID").asInteger());
+        direction = int(lc.fieldByName("Direction").asInteger());
+    }
+    lc.close();
+    return found;
+}
+
+int lineConnectionIdOf(int lineId, int dayGroupId, int direction) {
+    Table& lc = dm1().cdsLineConnections;
+    lc.open();
+    lc.setIndexName(QStringLiteral("idxAll"));
+    int id = -1;
+    if (lc.findKey({qint64(lineId), qint64(dayGroupId), qint64(direction)}))
+        id = int(lc.fieldByName("ID").asInteger());
+    lc.close();
+    return id;
+}
+
+bool writeDistancesScriptFor(const IniFile& ini) {
+    return WriteDistancesScript(ini, ProjectDir());
+}
+
+} // namespace
+
+QString timetableConnectionsFileName(int lineId) {
+    return QStringLiteral("ttc_%1.ptf").arg(lineId);
+}
+
+QString timetableFileName(int lineConnectionId) {
+    return QStringLiteral("tt_%1.ptf").arg(lineConnectionId);
+}
+
+bool loadTimetableConnections(int lineId, Table& table) {
+    const QString path = projectFilePath(timetableConnectionsFileName(lineId));
+    if (!QFileInfo::exists(path))
+        return false;
+    if (table.fieldDefs().isEmpty()) {
+        Table model(QStringLiteral("cdsTimeTableConnections"));
+        Tdm1::defineTable(model);
+        for (const FieldDef& f : model.fieldDefs())
+            table.addFieldDef(f.name, f.type, f.size);
+        for (const IndexDef& i : model.indexDefs())
+            table.addIndexDef(i.name, i.fields.join(u';'), i.unique);
+    }
+    return LoadPtfIntoTable(path, table);
+}
+
+bool loadTimetable(int lineConnectionId, Table& table) {
+    if (!LoadPtfAsTable(projectFilePath(timetableFileName(lineConnectionId)), table))
+        return false;
+    table.open();
+    if (table.fieldIndex(QStringLiteral("ID")) >= 0)
+        table.setIndexFieldNames(QStringLiteral("ID"));
+    return true;
+}
+
+bool saveTimetable(int lineConnectionId, Table& table) {
+    if (table.fieldIndex(QStringLiteral("ID")) >= 0)
+        table.setIndexFieldNames(QStringLiteral("ID"));
+    return SavePtfTable(projectFilePath(timetableFileName(lineConnectionId)), table);
+}
+
+QList<int> positionStations(Table& ttc, int dayGroupId, int direction) {
+    std::map<qint64, int> byPosition;
+    ttc.open();
+    for (ttc.first(); !ttc.eof(); ttc.next()) {
+        if (ttc.fieldByName("DayGroupID").asInteger() == dayGroupId &&
+            ttc.fieldByName("Direction").asInteger() == direction)
+            byPosition[ttc.fieldByName("Position").asInteger()] =
+                int(ttc.fieldByName("StationID").asInteger());
+    }
+    QList<int> stations;
+    for (const auto& [position, station] : byPosition)
+        stations.append(station);
+    return stations;
+}
+
+std::vector<TripValues> timetableTrips(Table& timetable, int positionCount) {
+    std::vector<int> columns;
+    for (int p = 1; p <= positionCount; ++p)
+        columns.push_back(timetable.fieldIndex(QString::number(p)));
+    std::vector<TripValues> trips;
+    timetable.open();
+    for (timetable.first(); !timetable.eof(); timetable.next()) {
+        TripValues trip;
+        trip.reserve(columns.size());
+        for (int column : columns) {
+            if (column < 0 || timetable.field(column).isNull())
+                trip.push_back(std::nullopt);
+            else
+                trip.push_back(int(timetable.field(column).asInteger()));
+        }
+        trips.push_back(std::move(trip));
+    }
+    return trips;
+}
+
+bool StoreDistanceSection(int lineConnectionId, const DistanceSection& section) {
+    IniFile ini(distancesIniPath());
+    if (!ini.load())
+        return false;
+    writeDistanceSection(ini, lineConnectionId, section);
+    return ini.save() && writeDistancesScriptFor(ini);
+}
+
+namespace {
+
+bool computeSectionInto(IniFile& ini, int lineConnectionId) {
+    int lineId = 0, dayGroupId = 0, direction = 0;
+    if (!lineConnectionKey(lineConnectionId, lineId, dayGroupId, direction))
+        return false;
+    Table ttc(QStringLiteral("cdsTimeTableConnections"));
+    Table timetable(QStringLiteral("cdsTimeTable"));
+    if (!loadTimetableConnections(lineId, ttc) || !loadTimetable(lineConnectionId, timetable))
+        return false;
+    const QList<int> stations = positionStations(ttc, dayGroupId, direction);
+    const auto trips = timetableTrips(timetable, int(stations.size()));
+    writeDistanceSection(ini, lineConnectionId, computeDistanceSection(stations, trips));
+    return true;
+}
+
+} // namespace
+
+bool ComputeDistanceSectionFromFiles(int lineConnectionId) {
+    return ComputeDistanceSectionsFromFiles({lineConnectionId});
+}
+
+bool ComputeDistanceSectionsFromFiles(const QList<int>& lineConnectionIds) {
+    IniFile ini(distancesIniPath());
+    if (!ini.load())
+        return false;
+    // Sections computed before a failure are still written, as one by one would have done.
+    bool ok = true;
+    for (int id : lineConnectionIds) {
+        if (!computeSectionInto(ini, id)) {
+            ok = false;
+            break;
+        }
+    }
+    return ini.save() && writeDistancesScriptFor(ini) && ok;
+}
+
+bool EraseDistanceSection(int lineConnectionId) {
+    return EraseDistanceSections({lineConnectionId});
+}
+
+bool DeleteTimetable(int lineId, int dayGroupId, int direction, int lineConnectionId) {
+    const QString ttName = timetableFileName(lineConnectionId);
+    const QString ttPath = projectFilePath(ttName);
+    if (!QFileInfo::exists(ttPath)) {
+        ShowMessage(QStringLiteral("Timetable-file %1 not found!").arg(ttName));
+        return false;
+    }
+    if (!QFile::remove(ttPath))
+        return false;
+
+    const QString ttcName = timetableConnectionsFileName(lineId);
+    Table ttc(QStringLiteral("cdsTimeTableConnections"));
+    if (!loadTimetableConnections(lineId, ttc)) {
+        ShowMessage(QStringLiteral("Timetable-connection-file %1 not found!")
+                        .arg(projectFilePath(ttcName)));
+        return false;
+    }
+    ttc.open();
+    for (ttc.first(); !ttc.eof();) {
+        if (ttc.fieldByName("DayGroupID").asInteger() == dayGroupId &&
+            ttc.fieldByName("Direction").asInteger() == direction) {
+            ttc.remove();
+            if (ttc.isEmpty())
+                break;
+            continue;
+        }
+        ttc.next();
+    }
+    if (!SavePtfTable(projectFilePath(ttcName), ttc)) {
+        ShowMessage(QStringLiteral("Error saving the timetable connection file %1!").arg(ttcName));
+        return false;
+    }
+
+    int lineOfConnection = 0, dayGroupOfConnection = 0, directionOfConnection = 0;
+    if (!lineConnectionKey(lineConnectionId, lineOfConnection, dayGroupOfConnection,
+                           directionOfConnection)) {
+        ShowMessage(QStringLiteral("Error saving the lineconnections, file %1")
+                        .arg(QStringLiteral("line_connections.ptf")));
+        return false;
+    }
+    if (!ClearLineConnection(lineConnectionId))
+        return false; // the saver has said why
+    return EraseDistanceSection(lineConnectionId);
+}
+
+bool RemoveStationFromLineTimetables(int lineId, int stationId) {
+    QList<int> touched;
+    if (!removeStationFromLineTimetables(lineId, stationId, touched))
+        return false;
+    return touched.isEmpty() || ComputeDistanceSectionsFromFiles(touched);
+}
+
+bool EraseDistanceSections(const QList<int>& lineConnectionIds) {
+    IniFile ini(distancesIniPath());
+    if (!ini.load())
+        return false;
+    for (int id : lineConnectionIds)
+        ini.eraseSection(QString::number(id));
+    return ini.save() && writeDistancesScriptFor(ini);
+}
+
+bool removeStationFromLineTimetables(int lineId, int stationId, QList<int>& touchedConnections) {
+    Table ttc(QStringLiteral("cdsTimeTableConnections"));
+    if (!QFileInfo::exists(projectFilePath(timetableConnectionsFileName(lineId))))
+        return true;
+    if (!loadTimetableConnections(lineId, ttc))
+        return false;
+    ttc.open();
+    std::set<int> touched;
+    bool removedAny = false;
+    for (;;) {
+        ttc.setIndexName(QStringLiteral("idxStation"));
+        if (!ttc.findKey({qint64(stationId)}))
+            break;
+        const int dayGroupId = int(ttc.fieldByName("DayGroupID").asInteger());
+        const int direction = int(ttc.fieldByName("Direction").asInteger());
+        const int position = int(ttc.fieldByName("Position").asInteger());
+
+        const int lineConnectionId = lineConnectionIdOf(lineId, dayGroupId, direction);
+        if (lineConnectionId >= 0) {
+            Table timetable(QStringLiteral("cdsTimeTable"));
+            if (!loadTimetable(lineConnectionId, timetable))
+                return false;
+            if (timetable.fieldIndex(QString::number(position)) < 0)
+                return false;
+            QStringList specs;
+            for (int f = 0; f < timetable.fieldCount(); ++f) {
+                const QString name = timetable.fieldAt(f).name;
+                bool isPosition = false;
+                const int k = name.toInt(&isPosition);
+                if (!isPosition || k < position)
+                    specs.append(name);
+                else if (k > position)
+                    specs.append(name + u';' + QString::number(k - 1));
+            }
+            if (!RestructureTable(timetable, specs) || !saveTimetable(lineConnectionId, timetable))
+                return false;
+            touched.insert(lineConnectionId);
+        }
+
+        ttc.setIndexName(QStringLiteral("idxStation"));
+        ttc.findKey({qint64(stationId)});
+        ttc.remove();
+        removedAny = true;
+        ttc.setIndexName(QString());
+        for (ttc.first(); !ttc.eof(); ttc.next()) {
+            if (ttc.fieldByName("DayGroupID").asInteger() == dayGroupId &&
+                ttc.fieldByName("Direction").asInteger() == direction &&
+                ttc.fieldByName("Position").asInteger() > position) {
+                ttc.edit();
+                ttc.fieldByName("Position").setInteger(ttc.fieldByName("Position").asInteger() - 1);
+                ttc.post();
+            }
+        }
+    }
+    if (!removedAny)
+        return true;
+    ttc.setIndexName(QString());
+    if (!SavePtfTable(projectFilePath(timetableConnectionsFileName(lineId)), ttc))
+        return false;
+    for (int id : touched)
+        if (!touchedConnections.contains(id))
+            touchedConnections.append(id);
+    return true;
+}
+
+} // namespace ruvitrax

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "timetable/distance_section.h"
+
+#include <QList>
+#include <QString>
+
+namespace ruvitrax {
+
+class Table;
+
+// File names of a line's timetable positions and of one line connection's trips.
+QString timetableConnectionsFileName(int lineId); // ttc_<lineId>.ptf
+QString timetableFileName(int lineConnectionId);  // tt_<lineConnectionId>.ptf
+
+// Defines `table` like cdsTimeTableConnections and loads the line's ttc file into it.
+// False when the file is missing or cannot be read.
+bool loadTimetableConnections(int lineId, Table& table);
+// Loads tt_<id>.ptf with the fields the file has; the rows ordered by trip number.
+bool loadTimetable(int lineConnectionId, Table& table);
+// Writes a timetable table in trip-number order.
+bool saveTimetable(int lineConnectionId, Table& table);
+
+// Station IDs of the positions 1, 2, ... of one day group and direction of a ttc table.
+QList<int> positionStations(Table& timetableConnections, int dayGroupId, int direction);
+// The trips of a loaded timetable, one value per position 1..positionCount.
+std::vector<TripValues> timetableTrips(Table& timetable, int positionCount);
+
+// Writes section `lineConnectionId` of distances.ini and then distances.js.
+bool StoreDistanceSection(int lineConnectionId, const DistanceSection& section);
+// Computes the section from the stored ttc and tt files, then stores it as above.
+bool ComputeDistanceSectionFromFiles(int lineConnectionId);
+// The same for several line connections, with one write of distances.ini and distances.js.
+bool ComputeDistanceSectionsFromFiles(const QList<int>& lineConnectionIds);
+// Erases the section of distances.ini, then writes distances.js.
+bool EraseDistanceSection(int lineConnectionId);
+bool EraseDistanceSections(const QList<int>& lineConnectionIds);
+
+// Deletes the timetable of a line connection: its tt file, its positions in the line's ttc
+// file, the line connection's line, day group and direction, and its distances section.
+bool DeleteTimetable(int lineId, int dayGroupId, int direction, int lineConnectionId);
+
+// Removes every position of the station from the line's timetables, renumbering the later
+// positions; trips stay, even when they serve nothing any more.
+bool RemoveStationFromLineTimetables(int lineId, int stationId);
+// The same without recomputing distances: the touched line connections are added to the list,
+// so that a caller changing many lines recomputes them with one write.
+bool removeStationFromLineTimetables(int lineId, int stationId, QList<int>& touchedConnections);
+
+} // namespace ruvitrax
