@@ -8,5 +8,7 @@ namespace ruvitrax::cli {
 
 // Each command takes its own arguments (after the command name) and returns the exit code.
 int runPtfCommand(const QStringList& args, std::FILE* out);
+int runNewCommand(const QStringList& args, std::FILE* out);
+int runInfoCommand(const QStringList& args, std::FILE* out);
 
 } // namespace ruvitrax::cli

@@ -12,7 +12,12 @@ void printUsage(std::FILE* to) {
                      "\n"
                      "commands:\n"
                      "  ptf FILE...    check table files: columns with their types and row count,\n"
-                     "                 or why a file is rejected (exit code 1)\n");
+                     "                 or why a file is rejected (exit code 1)\n"
+                     "  new FOLDER/NAME.ppr\n"
+                     "                 create a new project: the project file, daygroups.ptf,\n"
+                     "                 prefs.ptf and webloader.htm\n"
+                     "  info NAME.ppr  load a project and print its name, LastSave, the row count\n"
+                     "                 of every table and the messages of the load\n");
 }
 
 } // namespace
@@ -29,6 +34,10 @@ int main(int argc, char** argv) {
     const QString command = args.takeFirst();
     if (command == QLatin1String("ptf"))
         return ruvitrax::cli::runPtfCommand(args, stdout);
+    if (command == QLatin1String("new"))
+        return ruvitrax::cli::runNewCommand(args, stdout);
+    if (command == QLatin1String("info"))
+        return ruvitrax::cli::runInfoCommand(args, stdout);
     std::fprintf(stderr, "ruvitrax: unknown command \"%s\"\n", qPrintable(command));
     printUsage(stderr);
     return 2;

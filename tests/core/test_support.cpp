@@ -1,6 +1,16 @@
 #include "test_support.h"
 
+#include "store/data_module.h"
+#include "store/prj_params.h"
+#include "store/project_file.h"
+#include "store/project_paths.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <unistd.h>
 
 #include <stdexcept>
 
@@ -23,6 +33,56 @@ QByteArray ptfFile(const QByteArray& items) {
     return QByteArray("\xEF\xBB\xBF/* Portable Table Format 1.0 */\r\n"
                       "porTables[porTables.length] = new Array(\r\n") +
            items + ");\r\n";
+}
+
+WriteProtectedFolder::WriteProtectedFolder(const QString& path) : path_(path) {
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (geteuid() == 0)
+        immutable_ = QProcess::execute("chattr", {"+i", path}) == 0;
+}
+
+WriteProtectedFolder::~WriteProtectedFolder() {
+    if (immutable_)
+        QProcess::execute("chattr", {"-i", path_});
+    QFile::setPermissions(path_,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+bool WriteProtectedFolder::effective() const {
+    return geteuid() != 0 || immutable_;
+}
+
+void resetProjectState() {
+    for (Table* table : dm1().allTables()) {
+        table->close();
+        table->setFilter(QString());
+        table->setFiltered(false);
+        table->setIndexName(QString());
+        table->setIndexFieldNames(QString());
+        Tdm1::defineTable(*table);
+        table->createEmpty();
+        table->close();
+    }
+    SetProjectFile(QString());
+    resetProjectFileStamped();
+    SetProgramDir(QStringLiteral(RUVITRAX_PROGRAM_DIR));
+    prjParams() = TPrjParams();
+}
+
+QString ProjectFolderTest::path(const QString& name) const {
+    return QDir(dir_.path()).filePath(name);
+}
+
+void ProjectFolderTest::write(const QString& name, const QByteArray& bytes) const {
+    writeBytes(path(name), bytes);
+}
+
+bool ProjectFolderTest::exists(const QString& name) const {
+    return QFileInfo::exists(path(name));
+}
+
+void ProjectFolderTest::openProjectFile(const QString& name) const {
+    SetProjectFile(path(name));
 }
 
 } // namespace ruvitrax::test

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 namespace ruvitrax::test {
 
 QByteArray readBytes(const QString& path);
@@ -23,6 +25,43 @@ public:
 private:
     RecordingMessageSink sink_;
     ScopedMessageSink guard_;
+};
+
+// Makes a folder refuse new files. Root ignores permission bits, so for root the folder is
+// also marked immutable, which binds root as well.
+class WriteProtectedFolder {
+public:
+    explicit WriteProtectedFolder(const QString& path);
+    ~WriteProtectedFolder();
+    WriteProtectedFolder(const WriteProtectedFolder&) = delete;
+    WriteProtectedFolder& operator=(const WriteProtectedFolder&) = delete;
+    // False when the folder could not be protected (root without chattr).
+    bool effective() const;
+
+private:
+    QString path_;
+    bool immutable_ = false;
+};
+
+// Puts the program-wide state back as at program start: every table of dm1() empty with its
+// own definitions, no project open, no project file stamped yet, the default project
+// parameters, and ProgramDir at the build's folder of default files.
+void resetProjectState();
+
+// A test with a fresh program state and an empty folder for project files.
+class ProjectFolderTest : public ::testing::Test {
+protected:
+    ProjectFolderTest() { resetProjectState(); }
+    ~ProjectFolderTest() override { resetProjectState(); }
+
+    QString path(const QString& name) const;
+    void write(const QString& name, const QByteArray& bytes) const;
+    QByteArray read(const QString& name) const { return readBytes(path(name)); }
+    bool exists(const QString& name) const;
+    // Makes `name` (a .ppr file in the folder) the open project without loading anything.
+    void openProjectFile(const QString& name = QStringLiteral("Stadt.ppr")) const;
+
+    QTemporaryDir dir_;
 };
 
 } // namespace ruvitrax::test

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace ruvitrax {
+
+// Creates the line connection (one timetable) of a line, day group and direction and writes
+// line_connections.ptf. Returns the new ID, or -1 when the three already have a connection
+// (nothing changes) or when the write failed (the table is left as it was).
+int AddLineConnection(int lineID, int dayGroupID, int direction);
+
+// Blanks the line, day group and direction of a line connection and writes
+// line_connections.ptf. False when there is no such connection or the write failed.
+bool ClearLineConnection(int id);
+
+} // namespace ruvitrax

@@ -1,0 +1,172 @@
+#include "store/project_file.h"
+
+#include "store/data_module.h"
+#include "store/prj_params.h"
+#include "store/program_info.h"
+#include "store/project_emptiers.h"
+#include "store/project_loaders.h"
+#include "store/project_paths.h"
+#include "store/project_savers.h"
+#include "store/ptf_table_io.h"
+#include "util/messages.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace ruvitrax {
+
+namespace {
+
+bool stamped = false;
+
+// Editing the first row of an empty table adds that row.
+void editFirstRow(Table& table) {
+    table.first();
+    if (table.eof())
+        table.append();
+    else
+        table.edit();
+}
+
+// A project that never set its drive-time limit (every new one) works with the default
+// limit instead of a limit of 0 minutes, which would flag every ride.
+void takeMaxDriveMinutes() {
+    Table& project = dm1().cdsProject;
+    project.open();
+    project.first();
+    const FieldRef limit = project.fieldByName(QStringLiteral("MaxDriveMinutes"));
+    prjParams().MaxDriveMinutes = project.eof() || limit.isNull()
+                                      ? TPrjParams::kDefaultMaxDriveMinutes
+                                      : int(limit.asInteger());
+    project.close();
+}
+
+bool projectHas(const QString& fileName) {
+    const QString path = projectFilePath(fileName);
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+// A table whose file is missing starts empty. One whose file could not be read starts empty
+// too: the rows it held belong to the project opened before, and the next save would put them
+// into this project.
+void loadOrEmpty(const QString& fileName, bool (*load)(), void (*empty)()) {
+    if (!projectHas(fileName) || !load())
+        empty();
+}
+
+void loadLineMapTables() {
+    loadOrEmpty(QStringLiteral("line_maps.ptf"), LoadLineMaps, EmptyLineMaps);
+    const QString prefs = QStringLiteral("line_map_prefs.ptf");
+    if (!projectHas(prefs) || !LoadLineMapPrefs(projectFilePath(prefs)))
+        EmptyLineMapPrefs();
+    loadOrEmpty(QStringLiteral("line_map_lines.ptf"), LoadLineMapLines, EmptyLineMapLines);
+    loadOrEmpty(QStringLiteral("line_map_line_sections.ptf"), LoadLineMapLineSections,
+                EmptyLineMapLineSections);
+    loadOrEmpty(QStringLiteral("line_map_line_intersections.ptf"), LoadLineMapLineIntersections,
+                EmptyLineMapLineIntersections);
+    loadOrEmpty(QStringLiteral("line_map_line_text_visible.ptf"), LoadLineMapLineTextVisible,
+                EmptyLineMapLineTextVisible);
+    loadOrEmpty(QStringLiteral("line_map_line_text_color.ptf"), LoadLineMapLineTextColor,
+                EmptyLineMapLineTextColor);
+    loadOrEmpty(QStringLiteral("line_map_line_text_offset.ptf"), LoadLineMapLineTextOffset,
+                EmptyLineMapLineTextOffset);
+    // One map's rows at a time: none until a map is opened.
+    EmptyMapStations();
+    EmptyMapStationPrefs();
+    EmptyMapMultiStationPrefs();
+}
+
+} // namespace
+
+void NewProject() {
+    EmptyProject();
+    takeMaxDriveMinutes();
+    LoadPrefs(programFilePath(QStringLiteral("default_prefs.ptf")));
+    LoadDayGroups(programFilePath(QStringLiteral("default_daygroups.ptf")));
+    EmptyStations();
+    EmptyLines();
+    EmptyNewStations();
+    EmptyLineStations();
+    EmptyLineConnections();
+    EmptyIntervals();
+    EmptyTimeTableConnections();
+    EmptyLineGraphic();
+    EmptyLineMaps();
+    EmptyLineMapPrefs();
+    EmptyLineMapLines();
+    EmptyLineMapLineSections();
+    EmptyLineMapLineIntersections();
+    EmptyLineMapLineTextVisible();
+    EmptyLineMapLineTextColor();
+    EmptyLineMapLineTextOffset();
+}
+
+bool LoadProject(const QString& path) {
+    const bool projectRead = LoadProjectFile(path);
+    if (!projectRead)
+        EmptyProject();
+    takeMaxDriveMinutes();
+    SetProjectFile(path);
+
+    const QString prefs = QStringLiteral("prefs.ptf");
+    if (projectHas(prefs)) {
+        LoadPrefs(projectFilePath(prefs));
+    } else {
+        LoadPrefs(programFilePath(QStringLiteral("default_prefs.ptf")));
+        SavePrefs();
+    }
+    if (!LoadDayGroups(projectFilePath(QStringLiteral("daygroups.ptf"))))
+        EmptyDayGroups();
+
+    loadOrEmpty(QStringLiteral("stations.ptf"), LoadStations, EmptyStations);
+    loadOrEmpty(QStringLiteral("lines.ptf"), LoadLines, EmptyLines);
+    loadOrEmpty(QStringLiteral("newstations.ptf"), LoadNewStations, EmptyNewStations);
+    loadOrEmpty(QStringLiteral("line_stations.ptf"), LoadLineStations, EmptyLineStations);
+    loadOrEmpty(QStringLiteral("line_connections.ptf"), LoadLineConnections, EmptyLineConnections);
+    loadOrEmpty(QStringLiteral("intervals.ptf"), LoadIntervals, EmptyIntervals);
+    loadOrEmpty(QStringLiteral("line_graphic.ptf"), LoadLineGraphic, EmptyLineGraphic);
+    EmptyTimeTableConnections();
+
+    loadLineMapTables();
+    return projectRead;
+}
+
+bool StampProjectFile() {
+    Table& project = dm1().cdsProject;
+    project.open();
+    editFirstRow(project);
+    project.fieldByName(QStringLiteral("PTFVersion")).setString(QStringLiteral("1.0"));
+    project.fieldByName(QStringLiteral("ProgName")).setString(ProgName());
+    project.fieldByName(QStringLiteral("ProgVersion")).setString(ProgVersion());
+    project.fieldByName(QStringLiteral("ProgType")).setString(ProgType());
+    project.fieldByName(QStringLiteral("LastSave"))
+        .setString(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    project.post();
+    const bool written = !ProjectFile().isEmpty() && SavePtfTable(ProjectFile(), project);
+    project.close();
+    if (!written) {
+        ShowMessage(QStringLiteral("Error saving the project file %1").arg(ProjectFile()));
+        return false;
+    }
+    stamped = true;
+    return true;
+}
+
+bool ProjectFileStamped() {
+    return stamped;
+}
+
+void resetProjectFileStamped() {
+    stamped = false;
+}
+
+void StampPrefsProjectName() {
+    Table& prefs = dm1().cdsPrefs;
+    prefs.open();
+    editFirstRow(prefs);
+    prefs.fieldByName(QStringLiteral("ProjectName")).setString(QFileInfo(ProjectFile()).fileName());
+    prefs.post();
+    prefs.close();
+}
+
+} // namespace ruvitrax

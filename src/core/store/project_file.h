@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+namespace ruvitrax {
+
+// Fills every table for an empty project: the preferences and day groups from the default
+// files beside the program, every other table empty. Paths and files are left to the caller.
+void NewProject();
+
+// Opens the project whose .ppr file is `path`: sets ProjectFile and ProjectDir and loads the
+// tables from the project folder. A table whose file is missing comes out empty; one whose
+// file cannot be read is reported and comes out empty, and loading goes on. The result tells
+// whether the project file itself was read.
+bool LoadProject(const QString& path);
+
+// Writes cdsProject, stamped with this program and the current time, to ProjectFile.
+// Shows "Error saving the project file <path>" on failure.
+bool StampProjectFile();
+
+// True once StampProjectFile has succeeded in this run; the savers stamp only before that.
+bool ProjectFileStamped();
+// Forgets the stamp, as at program start (tests run many "program runs" in one process).
+void resetProjectFileStamped();
+
+// Puts the file name of ProjectFile into cdsPrefs.ProjectName (in memory only).
+void StampPrefsProjectName();
+
+} // namespace ruvitrax
