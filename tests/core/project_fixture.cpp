@@ -1,7 +1,6 @@
 #include "project_fixture.h"
 
 #include "store/data_module.h"
-#include "store/line_connections.h"
 #include "store/project_file.h"
 #include "store/project_paths.h"
 #include "store/project_savers.h"
@@ -85,41 +84,8 @@ int ProjectFixture::addLine(const QString& name, const QList<int>& stationIds) {
 int ProjectFixture::addTimetable(int lineId, int dayGroupId, int direction,
                                  const QList<int>& positions,
                                  const std::vector<TripValues>& trips) {
-    const int lcId = AddLineConnection(lineId, dayGroupId, direction);
-    require(lcId > 0, "line connection");
-
-    Table ttc(QStringLiteral("cdsTimeTableConnections"));
-    if (!loadTimetableConnections(lineId, ttc)) {
-        ttc.clearFieldDefs();
-        Tdm1::defineTable(ttc);
-        ttc.createEmpty();
-    }
-    ttc.open();
-    for (qsizetype p = 0; p < positions.size(); ++p) {
-        ttc.append();
-        ttc.fieldByName("StationID").setInteger(positions[p]);
-        ttc.fieldByName("DayGroupID").setInteger(dayGroupId);
-        ttc.fieldByName("Direction").setInteger(direction);
-        ttc.fieldByName("Position").setInteger(p + 1);
-        ttc.post();
-    }
-    require(SavePtfTable(path(timetableConnectionsFileName(lineId)), ttc), "ttc");
-
-    Table tt(QStringLiteral("cdsTimeTable"));
-    tt.addFieldDef(QStringLiteral("ID"), FieldType::Float);
-    for (qsizetype p = 0; p < positions.size(); ++p)
-        tt.addFieldDef(QString::number(p + 1), FieldType::Float);
-    tt.createEmpty();
-    for (size_t t = 0; t < trips.size(); ++t) {
-        tt.append();
-        tt.field(0).setInteger(qint64(t + 1));
-        for (size_t p = 0; p < trips[t].size(); ++p)
-            if (trips[t][p])
-                tt.field(int(p + 1)).setInteger(*trips[t][p]);
-        tt.post();
-    }
-    require(saveTimetable(lcId, tt), "tt");
-    require(ComputeDistanceSectionFromFiles(lcId), "distances");
+    const int lcId = StoreNewTimetable(lineId, dayGroupId, direction, positions, trips);
+    require(lcId > 0, "timetable");
     return lcId;
 }
 

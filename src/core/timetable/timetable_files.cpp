@@ -177,6 +177,47 @@ bool EraseDistanceSection(int lineConnectionId) {
     return EraseDistanceSections({lineConnectionId});
 }
 
+int StoreNewTimetable(int lineId, int dayGroupId, int direction, const QList<int>& stations,
+                      const std::vector<TripValues>& trips) {
+    const int lineConnectionId = AddLineConnection(lineId, dayGroupId, direction);
+    if (lineConnectionId < 0)
+        return -1;
+
+    Table ttc(QStringLiteral("cdsTimeTableConnections"));
+    if (!loadTimetableConnections(lineId, ttc)) {
+        Tdm1::defineTable(ttc);
+        ttc.createEmpty();
+    }
+    ttc.open();
+    for (qsizetype p = 0; p < stations.size(); ++p) {
+        ttc.append();
+        ttc.fieldByName("StationID").setInteger(stations[p]);
+        ttc.fieldByName("DayGroupID").setInteger(dayGroupId);
+        ttc.fieldByName("Direction").setInteger(direction);
+        ttc.fieldByName("Position").setInteger(p + 1);
+        ttc.post();
+    }
+    if (!SavePtfTable(projectFilePath(timetableConnectionsFileName(lineId)), ttc))
+        return -1;
+
+    Table timetable(QStringLiteral("cdsTimeTable"));
+    timetable.addFieldDef(QStringLiteral("ID"), FieldType::Float);
+    for (qsizetype p = 0; p < stations.size(); ++p)
+        timetable.addFieldDef(QString::number(p + 1), FieldType::Float);
+    timetable.createEmpty();
+    for (size_t t = 0; t < trips.size(); ++t) {
+        timetable.append();
+        timetable.field(0).setInteger(qint64(t + 1));
+        for (size_t p = 0; p < trips[t].size() && p < size_t(stations.size()); ++p)
+            if (trips[t][p])
+                timetable.field(int(p + 1)).setInteger(*trips[t][p]);
+        timetable.post();
+    }
+    if (!saveTimetable(lineConnectionId, timetable))
+        return -1;
+    return ComputeDistanceSectionFromFiles(lineConnectionId) ? lineConnectionId : -1;
+}
+
 bool DeleteTimetable(int lineId, int dayGroupId, int direction, int lineConnectionId) {
     const QString ttName = timetableFileName(lineConnectionId);
     const QString ttPath = projectFilePath(ttName);

@@ -36,6 +36,12 @@ bool ComputeDistanceSectionsFromFiles(const QList<int>& lineConnectionIds);
 bool EraseDistanceSection(int lineConnectionId);
 bool EraseDistanceSections(const QList<int>& lineConnectionIds);
 
+// Stores a new timetable of a line, day group and direction: creates its line connection,
+// adds its positions to the line's ttc file, writes its tt file (trips numbered 1, 2, ...)
+// and its distances section. Returns the line connection ID, or -1.
+int StoreNewTimetable(int lineId, int dayGroupId, int direction, const QList<int>& positionStations,
+                      const std::vector<TripValues>& trips);
+
 // Deletes the timetable of a line connection: its tt file, its positions in the line's ttc
 // file, the line connection's line, day group and direction, and its distances section.
 bool DeleteTimetable(int lineId, int dayGroupId, int direction, int lineConnectionId);
