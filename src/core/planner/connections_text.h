@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace ruvitrax {
+
+struct DetailConnectionItem;
+struct TSetting;
+
+// The text a search writes into the query window's output: the search-time line, an empty
+// line, then "No connections found!" or "Connections:" with one numbered entry per connection
+// and one line per leg. Lines end with "\n" (none after the last). `searchTime` is the time
+// the search took, already formatted (the window uses the locale's time format).
+QString FormatConnectionsText(const std::vector<DetailConnectionItem>& found,
+                              const TSetting& setting, int searchResult, const QString& searchTime);
+
+// "hh:mm:ss" of a duration.
+QString durationText(qint64 milliseconds);
+
+} // namespace ruvitrax

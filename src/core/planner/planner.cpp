@@ -1,0 +1,73 @@
+#include "planner/planner.h"
+
+#include "store/data_module.h"
+#include "util/messages.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace ruvitrax {
+
+namespace {
+
+class SteadyClock : public SearchClock {
+public:
+    qint64 milliseconds() override {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+};
+
+std::map<int, int> intervalMinutesById() {
+    std::map<int, int> minutes;
+    Table& intervals = dm1().cdsIntervals;
+    intervals.open();
+    const int idField = intervals.fieldIndex(QStringLiteral("ID"));
+    const int intervalField = intervals.fieldIndex(QStringLiteral("Interval"));
+    if (idField < 0 || intervalField < 0)
+        return minutes;
+    for (intervals.first(); !intervals.eof(); intervals.next()) {
+        const int id = int(intervals.field(idField).asInteger());
+        minutes.emplace(id, int(std::llround(intervals.field(intervalField).asFloat())));
+    }
+    return minutes;
+}
+
+} // namespace
+
+TPlanner::TPlanner() : steadyClock_(std::make_unique<SteadyClock>()) {
+    clock_ = steadyClock_.get();
+}
+
+TPlanner::~TPlanner() = default;
+
+void TPlanner::BuildSearchData(DistanceClosure closure) {
+    for (Table* t : {&dm1().cdsLineStations, &dm1().cdsLineConnections, &dm1().cdsDayGroups,
+                     &dm1().cdsIntervals})
+        t->open();
+    ruvitrax::BuildSearchData(data_, closure);
+    routePositions_.resize(data_.lineSlots);
+    timetables_.free();
+    timetables_.resize(data_.lineSlots);
+    timetables_.setIntervals(intervalMinutesById());
+}
+
+void TPlanner::releaseSearchTables() {
+    FreeRoutePositionCache();
+    FreeTimetableCache();
+    for (Table* t : {&dm1().cdsLineStations, &dm1().cdsLineConnections, &dm1().cdsDayGroups,
+                     &dm1().cdsIntervals})
+        t->close();
+}
+
+qint64 TPlanner::elapsedMilliseconds() const {
+    return clock_->milliseconds() - searchStartMs_;
+}
+
+void TPlanner::processPendingMessages() {
+    if (progress_ && !progress_->step())
+        CancelRequested = true;
+}
+
+} // namespace ruvitrax

@@ -1,0 +1,122 @@
+#include "planner/timetable_cache.h"
+
+#include "store/data_module.h"
+#include "timetable/timetable_files.h"
+
+#include <algorithm>
+
+namespace ruvitrax {
+
+TimetableGrid::TimetableGrid(int courseCount, int positionCount)
+    : courses_(std::max(courseCount, 0)), positions_(std::max(positionCount, 0)),
+      cells_(size_t(courses_) * size_t(positions_), kNoStop), ids_(size_t(courses_), 0) {}
+
+void TimetableGrid::setCell(int row, int position, int value, bool missingInterval) {
+    const size_t index = size_t(row) * size_t(positions_) + size_t(position - 1);
+    cells_[index] = value;
+    if (missingInterval) {
+        if (missing_.empty())
+            missing_.assign(cells_.size(), 0);
+        missing_[index] = 1;
+    }
+}
+
+int TimetableGrid::rowOfId(int id) const {
+    // IDs run 1, 2, ... in row order in every file the program writes; search in case not.
+    if (id >= 1 && id <= courses_ && ids_[size_t(id - 1)] == id)
+        return id - 1;
+    const auto it = std::find(ids_.begin(), ids_.end(), id);
+    return it == ids_.end() ? -1 : int(it - ids_.begin());
+}
+
+std::unique_ptr<TimetableGrid> loadTimetableGrid(int lineConnectionId,
+                                                 const std::map<int, int>& intervalMinutes) {
+    Table table(QStringLiteral("cdsTimeTable"));
+    if (!loadTimetable(lineConnectionId, table))
+        return nullptr;
+    // Columns named 1, 2, ... are the route positions.
+    std::vector<std::pair<int, int>> columns; // position, field index
+    int positionCount = 0;
+    for (int f = 0; f < table.fieldCount(); ++f) {
+        bool isNumber = false;
+        const int position = table.fieldAt(f).name.toInt(&isNumber);
+        if (isNumber && position >= 1) {
+            columns.emplace_back(position, f);
+            positionCount = std::max(positionCount, position);
+        }
+    }
+    const int idField = table.fieldIndex(QStringLiteral("ID"));
+    auto grid = std::make_unique<TimetableGrid>(table.recordCount(), positionCount);
+    table.open();
+    int row = 0;
+    for (table.first(); !table.eof(); table.next(), ++row) {
+        if (idField >= 0)
+            grid->setId(row, int(table.field(idField).asInteger()));
+        for (const auto& [position, field] : columns) {
+            FieldRef ref = table.field(field);
+            if (ref.isNull())
+                continue; // an entry that was invalid when saved serves nothing
+            const int raw = int(ref.asInteger());
+            if (raw == -1)
+                continue;
+            if (raw >= -999 && raw <= -2) {
+                const auto interval = intervalMinutes.find(-raw);
+                if (interval == intervalMinutes.end())
+                    grid->setCell(row, position, raw, true);
+                else
+                    grid->setCell(row, position, -interval->second, false);
+                continue;
+            }
+            grid->setCell(row, position, raw, false);
+        }
+    }
+    return grid;
+}
+
+int lineConnectionIdFor(int lineId, int dayGroupId, int direction) {
+    Table& lc = dm1().cdsLineConnections;
+    lc.open();
+    lc.setIndexName(QStringLiteral("idxAll"));
+    if (!lc.findKey({qint64(lineId), qint64(dayGroupId), qint64(direction)}))
+        return -1;
+    return int(lc.fieldByName("ID").asInteger());
+}
+
+void TimetableCache::resize(int lineSlots) {
+    for (auto& lines : byDirection_)
+        lines.resize(size_t(std::max(lineSlots, 0)));
+}
+
+void TimetableCache::free() {
+    for (auto& lines : byDirection_)
+        for (auto& entries : lines)
+            entries.clear();
+}
+
+const TimetableGrid* TimetableCache::timetable(int lineId, int dayGroupId, int direction) {
+    if (lineId <= 0 || (direction != 1 && direction != 2))
+        return nullptr;
+    auto& lines = byDirection_[direction - 1];
+    if (size_t(lineId) >= lines.size())
+        lines.resize(size_t(lineId) + 1);
+    std::vector<Entry>& entries = lines[size_t(lineId)];
+    for (const Entry& e : entries)
+        if (e.dayGroupId == dayGroupId)
+            return e.grid.get();
+    Entry entry{dayGroupId, lineConnectionIdFor(lineId, dayGroupId, direction), nullptr};
+    if (entry.lineConnectionId >= 0)
+        entry.grid = loadTimetableGrid(entry.lineConnectionId, intervalMinutes_);
+    entries.push_back(std::move(entry));
+    return entries.back().grid.get();
+}
+
+int TimetableCache::loadedCount() const {
+    int count = 0;
+    for (const auto& lines : byDirection_)
+        for (const auto& entries : lines)
+            for (const Entry& e : entries)
+                count += e.grid ? 1 : 0;
+    return count;
+}
+
+} // namespace ruvitrax
