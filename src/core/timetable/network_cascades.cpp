@@ -90,7 +90,8 @@ void replaceLineStationRows(int lineId, const QList<int>& stationIds) {
 }
 
 // Remaps one line connection's timetable and its positions in the line's ttc table.
-bool remapConnection(int lineConnectionId, Table& ttc, const QList<int>& newStations) {
+bool remapConnection(int lineConnectionId, Table& ttc, const QList<int>& newStations,
+                     DistanceSection& section) {
     Table& lc = dm1().cdsLineConnections;
     lc.open();
     lc.setIndexName(QStringLiteral("idxID"));
@@ -157,6 +158,8 @@ bool remapConnection(int lineConnectionId, Table& ttc, const QList<int>& newStat
     }
     if (!saveTimetable(lineConnectionId, timetable))
         return false;
+    section = computeDistanceSection(newPositionStations,
+                                     timetableTrips(timetable, int(newPositionStations.size())));
 
     removeRows(ttc, [&](Table& t) {
         return t.fieldByName("DayGroupID").asInteger() == dayGroupId &&
@@ -219,7 +222,7 @@ QList<int> planRemap(const QList<int>& oldStations, const QList<int>& sequence,
 bool DeleteStationEverywhere(int stationId) {
     Table& ls = dm1().cdsLineStations;
     int removed = 0;
-    QList<int> touched;
+    DistanceSections sections;
     for (;;) {
         ls.open();
         ls.setIndexName(QStringLiteral("idxStationID"));
@@ -240,11 +243,11 @@ bool DeleteStationEverywhere(int stationId) {
             }
         }
         ls.close();
-        if (!removeStationFromLineTimetables(lineId, stationId, touched))
+        if (!removeStationFromLineTimetables(lineId, stationId, sections))
             return false;
     }
     ls.close();
-    if (!touched.isEmpty() && !ComputeDistanceSectionsFromFiles(touched))
+    if (!sections.empty() && !StoreDistanceSections(sections))
         return false;
     if (removed > 0 && !saveLineStationsInLineOrder())
         return false;
@@ -350,13 +353,14 @@ bool SaveLineStationList(int lineId, const QList<int>& stationIds) {
         Table ttc(QStringLiteral("cdsTimeTableConnections"));
         if (!loadTimetableConnections(lineId, ttc))
             return false;
+        DistanceSections sections;
         for (int id : connections)
-            if (!remapConnection(id, ttc, stationIds))
+            if (!remapConnection(id, ttc, stationIds, sections[id]))
                 return false;
         ttc.setIndexName(QString());
         if (!SavePtfTable(projectFilePath(timetableConnectionsFileName(lineId)), ttc))
             return false;
-        if (!ComputeDistanceSectionsFromFiles(connections))
+        if (!StoreDistanceSections(sections))
             return false;
     }
     replaceLineStationRows(lineId, stationIds);

@@ -129,10 +129,15 @@ std::vector<TripValues> timetableTrips(Table& timetable, int positionCount) {
 }
 
 bool StoreDistanceSection(int lineConnectionId, const DistanceSection& section) {
+    return StoreDistanceSections({{lineConnectionId, section}});
+}
+
+bool StoreDistanceSections(const DistanceSections& sections) {
     IniFile ini(distancesIniPath());
     if (!ini.load())
         return false;
-    writeDistanceSection(ini, lineConnectionId, section);
+    for (const auto& [id, section] : sections)
+        writeDistanceSection(ini, id, section);
     return ini.save() && writeDistancesScriptFor(ini);
 }
 
@@ -264,10 +269,10 @@ bool DeleteTimetable(int lineId, int dayGroupId, int direction, int lineConnecti
 }
 
 bool RemoveStationFromLineTimetables(int lineId, int stationId) {
-    QList<int> touched;
-    if (!removeStationFromLineTimetables(lineId, stationId, touched))
+    DistanceSections sections;
+    if (!removeStationFromLineTimetables(lineId, stationId, sections))
         return false;
-    return touched.isEmpty() || ComputeDistanceSectionsFromFiles(touched);
+    return sections.empty() || StoreDistanceSections(sections);
 }
 
 bool EraseDistanceSections(const QList<int>& lineConnectionIds) {
@@ -279,14 +284,18 @@ bool EraseDistanceSections(const QList<int>& lineConnectionIds) {
     return ini.save() && writeDistancesScriptFor(ini);
 }
 
-bool removeStationFromLineTimetables(int lineId, int stationId, QList<int>& touchedConnections) {
+bool removeStationFromLineTimetables(int lineId, int stationId, DistanceSections& sections) {
     Table ttc(QStringLiteral("cdsTimeTableConnections"));
     if (!QFileInfo::exists(projectFilePath(timetableConnectionsFileName(lineId))))
         return true;
     if (!loadTimetableConnections(lineId, ttc))
         return false;
     ttc.open();
-    std::set<int> touched;
+    struct Touched {
+        int dayGroupId, direction;
+        std::vector<TripValues> trips;
+    };
+    std::map<int, Touched> touched;
     bool removedAny = false;
     for (;;) {
         ttc.setIndexName(QStringLiteral("idxStation"));
@@ -315,7 +324,8 @@ bool removeStationFromLineTimetables(int lineId, int stationId, QList<int>& touc
             }
             if (!RestructureTable(timetable, specs) || !saveTimetable(lineConnectionId, timetable))
                 return false;
-            touched.insert(lineConnectionId);
+            touched[lineConnectionId] = {dayGroupId, direction,
+                                         timetableTrips(timetable, timetable.fieldCount() - 1)};
         }
 
         ttc.setIndexName(QStringLiteral("idxStation"));
@@ -338,9 +348,9 @@ bool removeStationFromLineTimetables(int lineId, int stationId, QList<int>& touc
     ttc.setIndexName(QString());
     if (!SavePtfTable(projectFilePath(timetableConnectionsFileName(lineId)), ttc))
         return false;
-    for (int id : touched)
-        if (!touchedConnections.contains(id))
-            touchedConnections.append(id);
+    for (const auto& [id, t] : touched)
+        sections[id] =
+            computeDistanceSection(positionStations(ttc, t.dayGroupId, t.direction), t.trips);
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <map>
+
 namespace ruvitrax {
 
 class Table;
@@ -28,6 +30,9 @@ std::vector<TripValues> timetableTrips(Table& timetable, int positionCount);
 
 // Writes section `lineConnectionId` of distances.ini and then distances.js.
 bool StoreDistanceSection(int lineConnectionId, const DistanceSection& section);
+// Several sections, keyed by line connection ID, with one write of each file.
+using DistanceSections = std::map<int, DistanceSection>;
+bool StoreDistanceSections(const DistanceSections& sections);
 // Computes the section from the stored ttc and tt files, then stores it as above.
 bool ComputeDistanceSectionFromFiles(int lineConnectionId);
 // The same for several line connections, with one write of distances.ini and distances.js.
@@ -49,8 +54,8 @@ bool DeleteTimetable(int lineId, int dayGroupId, int direction, int lineConnecti
 // Removes every position of the station from the line's timetables, renumbering the later
 // positions; trips stay, even when they serve nothing any more.
 bool RemoveStationFromLineTimetables(int lineId, int stationId);
-// The same without recomputing distances: the touched line connections are added to the list,
-// so that a caller changing many lines recomputes them with one write.
-bool removeStationFromLineTimetables(int lineId, int stationId, QList<int>& touchedConnections);
+// The same without writing distances: the new sections of the touched line connections are
+// put into `sections`, so that a caller changing many lines stores them with one write.
+bool removeStationFromLineTimetables(int lineId, int stationId, DistanceSections& sections);
 
 } // namespace ruvitrax
