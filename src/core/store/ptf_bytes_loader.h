@@ -1,9 +1,9 @@
 #pragma once
 
-#include "store/ptf_parser.h"
 #include "store/table.h"
 
 #include <QByteArray>
+#include <QString>
 
 namespace ruvitrax {
 
@@ -12,11 +12,8 @@ namespace ruvitrax {
 // leaves the table as it was; a failure while filling leaves it closed. No message either way.
 bool loadPtfBytesAsTable(const QByteArray& bytes, Table& table);
 
-// The steps the file loaders share, on a document that parsed.
-bool loadPtfDocumentAsTable(const PtfDocument& document, Table& table);
-void defineFieldsFromPtf(Table& table, const PtfDocument& document);
-// Fills the created, open table by position: item j goes to field j mod N. False when a value
-// does not fit its field or the file has more columns than the table has fields.
-bool fillTableFromPtf(Table& table, const PtfDocument& document);
+// Loads table file bytes the way LoadPtfIntoTable loads a file; `source` names the bytes in the
+// message shown when a value does not fit its field.
+bool loadPtfBytesIntoTable(const QByteArray& bytes, Table& table, const QString& source);
 
 } // namespace ruvitrax

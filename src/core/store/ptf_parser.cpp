@@ -1,9 +1,13 @@
 #include "store/ptf_parser.h"
 
+#include "store/table.h"
+
 #include <QChar>
 
+#include <array>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace ruvitrax {
@@ -19,7 +23,7 @@ bool reject(int reason, const QString& text = QString()) {
     return false;
 }
 
-inline bool isAsciiSpace(unsigned char c) {
+constexpr bool isAsciiSpace(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
@@ -80,109 +84,140 @@ bool parsePlainInteger(const char* s, size_t n, qint64& out) {
     return true;
 }
 
-class Parser {
-public:
-    explicit Parser(PtfDocument& doc) : doc_(doc) {}
-
-    bool run() {
-        const QByteArray& bytes = doc_.bytes;
-        if (quint64(bytes.size()) >= std::numeric_limits<quint32>::max())
-            return reject(PtfInvalidItem, QStringLiteral("file larger than 4 GB"));
-        const qsizetype arrayPos = bytes.indexOf("Array");
-        if (arrayPos < 0)
-            return reject(PtfNoArray);
-        const qsizetype open = bytes.indexOf('(', arrayPos + 5);
-        if (open < 0)
-            return reject(PtfNoOpeningParenthesis);
-        const qsizetype close = bytes.lastIndexOf(')');
-        if (close <= open)
-            return reject(PtfNoClosingParenthesis);
-
-        data_ = reinterpret_cast<const unsigned char*>(bytes.constData());
-        scan(size_t(open) + 1, size_t(close));
-        return check();
+// The first position from `i` on that holds the quote or a backslash (or `end`), eight bytes
+// at a time: most strings have neither until their closing quote.
+size_t skipPlainStringBytes(const unsigned char* d, size_t i, size_t end, unsigned char quote) {
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    constexpr quint64 kHighs = 0x8080808080808080ULL;
+    const quint64 quotes = kOnes * quote;
+    const quint64 backslashes = kOnes * '\\';
+    while (end - i >= 8) {
+        quint64 word;
+        std::memcpy(&word, d + i, 8);
+        const quint64 a = word ^ quotes;
+        const quint64 b = word ^ backslashes;
+        if (((a - kOnes) & ~a & kHighs) | ((b - kOnes) & ~b & kHighs))
+            break;
+        i += 8;
     }
+    while (i < end && d[i] != quote && d[i] != '\\')
+        ++i;
+    return i;
+}
 
-private:
-    void scan(size_t begin, size_t end) {
-        const unsigned char* d = data_;
+// How the scanner treats each byte outside strings.
+enum ByteClass : unsigned char { Plain, Quote, Comma, Skipped, NonAscii };
+
+constexpr std::array<unsigned char, 256> makeByteClasses() {
+    std::array<unsigned char, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        if (c >= 0x80)
+            classes[size_t(c)] = NonAscii;
+        else if (c == '"' || c == '\'')
+            classes[size_t(c)] = Quote;
+        else if (c == ',')
+            classes[size_t(c)] = Comma;
+        else if (c == '\\' || isAsciiSpace((unsigned char)c))
+            classes[size_t(c)] = Skipped;
+        else
+            classes[size_t(c)] = Plain;
+    }
+    return classes;
+}
+constexpr std::array<unsigned char, 256> kByteClass = makeByteClasses();
+
+// Walks the items between the parentheses and hands them to a sink, in file order:
+//   sink.string(s, n, escaped)  a string item, the bytes between its quotes;
+//   sink.value(s, n)            any other item, white space removed (n == 0: an empty item);
+//   sink.rest(s, n, present)    what follows the last comma: the column count;
+//   sink.stopped()              true ends the walk early.
+// A string becomes an item as soon as it closes; a comma right after it (white space allowed)
+// only ends it. Bytes outside strings are collected until a comma, skipping white space and
+// backslashes, so "1 2" is the item "12".
+template <class Sink> class Scanner {
+public:
+    Scanner(const unsigned char* data, Sink& sink) : d_(data), sink_(sink) {}
+
+    void run(size_t begin, size_t end) {
         size_t i = begin;
         while (i < end) {
-            const unsigned char c = d[i];
-            if (c == '"' || c == '\'') {
-                i = readString(i + 1, end, char(c));
-                continue;
+            if (sink_.stopped())
+                return;
+            const unsigned char c = d_[i];
+            switch (kByteClass[c]) {
+            case Plain: {
+                size_t k = i + 1;
+                while (k < end && kByteClass[d_[k]] == Plain)
+                    ++k;
+                if (!pending() && !justClosed_ && k < end && d_[k] == ',') {
+                    // The common case: an item that is one run of bytes up to its comma.
+                    sink_.value(chars(i), k - i);
+                    i = k + 1;
+                } else {
+                    collect(i, k - i);
+                    i = k;
+                }
+                break;
             }
-            if (c == ',') {
+            case Quote:
+                i = readString(i + 1, end, c);
+                break;
+            case Comma:
                 if (justClosed_)
                     justClosed_ = false;
                 else
                     finishItem();
                 ++i;
-                continue;
-            }
-            if (c == '\\' || isAsciiSpace(c)) {
+                break;
+            case Skipped:
                 ++i;
-                continue;
-            }
-            if (c >= 0x80) {
+                break;
+            default: {
                 char32_t cp = 0;
-                const int len = decodeUtf8(d + i, d + end, cp);
+                const int len = decodeUtf8(d_ + i, d_ + end, cp);
                 if (!isUnicodeSpace(cp))
                     collect(i, size_t(len));
                 i += size_t(len);
-                continue;
+                break;
             }
-            collect(i, 1);
-            ++i;
+            }
         }
-        // What is left is the column count.
-        countText_ = pendingText();
-        hasCount_ = itemStart_ != kNone || usesOwned_;
+        if (usesOwned_)
+            sink_.rest(owned_.data(), owned_.size(), true);
+        else if (itemStart_ != kNone)
+            sink_.rest(chars(itemStart_), itemEnd_ - itemStart_, true);
+        else
+            sink_.rest(nullptr, 0, false);
     }
 
-    // Returns the position after the closing quote (or `end` for a string left open).
-    size_t readString(size_t i, size_t end, char quote) {
-        const char* d = reinterpret_cast<const char*>(data_);
-        size_t j = i;
-        while (j < end && d[j] != quote && d[j] != '\\')
-            ++j;
-        QString text;
-        if (j < end && d[j] == quote) {
-            text = QString::fromUtf8(d + i, qsizetype(j - i));
-        } else {
-            std::string buf(d + i, j - i);
-            while (j < end && d[j] != quote) {
-                if (d[j] == '\\') {
-                    if (j + 1 >= end) {
-                        ++j;
-                        break;
-                    }
-                    const char next = d[j + 1];
-                    if (next == 'n')
-                        buf += "\r\n";
-                    else
-                        buf += next;
-                    j += 2;
-                } else {
-                    buf += d[j++];
-                }
+private:
+    const char* chars(size_t pos) const { return reinterpret_cast<const char*>(d_) + pos; }
+    bool pending() const { return itemStart_ != kNone || usesOwned_; }
+
+    // Returns the position after the closing quote, or `end` for a string left open (no item).
+    size_t readString(size_t i, size_t end, unsigned char quote) {
+        size_t j = skipPlainStringBytes(d_, i, end, quote);
+        bool escaped = false;
+        while (j < end) {
+            const unsigned char c = d_[j];
+            if (c == quote)
+                break;
+            if (c == '\\') {
+                escaped = true;
+                j += 2;
+            } else {
+                ++j;
             }
-            if (j >= end)
-                return end; // never closed: the string is no item
-            text = QString::fromUtf8(buf.data(), qsizetype(buf.size()));
         }
-        PtfItem item;
-        item.kind = PtfKind::Text;
-        item.textIndex = qint32(doc_.texts.size());
-        doc_.texts.push_back(std::move(text));
-        doc_.items.push_back(item);
+        if (j >= end)
+            return end;
+        sink_.string(chars(i), j - i, escaped);
         justClosed_ = true;
         return j + 1;
     }
 
     void collect(size_t pos, size_t len) {
-        if (itemStart_ == kNone && !usesOwned_) {
+        if (!pending()) {
             itemStart_ = pos;
             itemEnd_ = pos + len;
             return;
@@ -192,108 +227,474 @@ private:
             return;
         }
         if (!usesOwned_) {
-            owned_.assign(reinterpret_cast<const char*>(data_) + itemStart_, itemEnd_ - itemStart_);
+            owned_.assign(chars(itemStart_), itemEnd_ - itemStart_);
             usesOwned_ = true;
         }
-        owned_.append(reinterpret_cast<const char*>(data_) + pos, len);
-    }
-
-    QString pendingText() const {
-        if (usesOwned_)
-            return QString::fromUtf8(owned_.data(), qsizetype(owned_.size()));
-        if (itemStart_ == kNone)
-            return QString();
-        return QString::fromUtf8(reinterpret_cast<const char*>(data_) + itemStart_,
-                                 qsizetype(itemEnd_ - itemStart_));
+        owned_.append(chars(pos), len);
     }
 
     void finishItem() {
-        PtfItem item;
-        const char* s = nullptr;
-        size_t n = 0;
-        if (usesOwned_) {
-            s = owned_.data();
-            n = owned_.size();
-        } else if (itemStart_ != kNone) {
-            s = reinterpret_cast<const char*>(data_) + itemStart_;
-            n = itemEnd_ - itemStart_;
-        }
-        if (n == 0) {
-            sawEmpty_ = true;
-            doc_.items.push_back(item);
-            return;
-        }
-        if (n == 4 && std::memcmp(s, "true", 4) == 0) {
-            item.kind = PtfKind::Boolean;
-            item.boolValue = true;
-        } else if (n == 5 && std::memcmp(s, "false", 5) == 0) {
-            item.kind = PtfKind::Boolean;
-        } else if (n == 4 && std::memcmp(s, "null", 4) == 0) {
-            item.kind = PtfKind::Null;
-        } else if (parsePlainInteger(s, n, item.integer)) {
-            item.kind = PtfKind::Number;
-            item.integral = true;
-        } else if (auto v = parseFloatAscii(s, s + n)) {
-            item.kind = PtfKind::Number;
-            item.number = *v;
-        } else if (firstInvalid_.isNull()) {
-            firstInvalid_ = pendingText();
-            if (firstInvalid_.isNull())
-                firstInvalid_ = QLatin1String("");
-        }
-        if (usesOwned_) {
-            item.textIndex = qint32(doc_.texts.size());
-            doc_.texts.push_back(QString::fromUtf8(s, qsizetype(n)));
-        } else {
-            item.rawOffset = quint32(itemStart_);
-            item.rawLength = quint32(n);
-        }
-        doc_.items.push_back(item);
+        if (usesOwned_)
+            sink_.value(owned_.data(), owned_.size());
+        else if (itemStart_ != kNone)
+            sink_.value(chars(itemStart_), itemEnd_ - itemStart_);
+        else
+            sink_.value(nullptr, 0);
         itemStart_ = kNone;
         usesOwned_ = false;
         owned_.clear();
     }
 
-    bool check() {
-        if (sawEmpty_)
-            return reject(PtfEmptyItem);
-        if (!firstInvalid_.isNull())
-            return reject(PtfInvalidItem, firstInvalid_);
-        if (!hasCount_ && doc_.items.empty())
-            return reject(PtfBadColumnCount);
-        const QByteArray count = countText_.toLatin1();
-        qint64 n = 0;
-        if (!hasCount_ || !parsePlainInteger(count.constData(), size_t(count.size()), n) ||
-            n <= 0 || n > std::numeric_limits<int>::max())
-            return reject(PtfBadColumnCount);
-        const size_t columns = size_t(n);
-        if (columns > doc_.items.size())
-            return reject(PtfBadColumnNames);
-        for (size_t k = 0; k < columns; ++k)
-            if (doc_.items[k].kind != PtfKind::Text)
-                return reject(PtfBadColumnNames);
-        if (doc_.items.size() % columns != 0)
-            return reject(PtfRaggedRows);
-        doc_.columnCount = int(n);
-        doc_.countText = countText_;
-        lastError = 0;
-        lastErrorText.clear();
-        return true;
-    }
-
     static constexpr size_t kNone = std::numeric_limits<size_t>::max();
-    PtfDocument& doc_;
-    const unsigned char* data_ = nullptr;
+    const unsigned char* d_;
+    Sink& sink_;
     bool justClosed_ = false;
     size_t itemStart_ = kNone;
     size_t itemEnd_ = 0;
     bool usesOwned_ = false;
     std::string owned_;
-    bool sawEmpty_ = false;
-    QString firstInvalid_;
-    QString countText_;
-    bool hasCount_ = false;
 };
+
+// Resolves the escapes of a string's bytes: backslash n is a line break (CR LF), a backslash
+// before any other byte gives that byte.
+void unescape(const char* s, size_t n, std::string& out) {
+    out.clear();
+    size_t k = 0;
+    while (k < n) {
+        const void* found = std::memchr(s + k, '\\', n - k);
+        const size_t stop = found ? size_t(static_cast<const char*>(found) - s) : n;
+        out.append(s + k, stop - k);
+        if (stop + 1 >= n) {
+            if (stop < n)
+                out += '\\'; // a lone backslash at the very end stays
+            return;
+        }
+        if (s[stop + 1] == 'n')
+            out += "\r\n";
+        else
+            out += s[stop + 1];
+        k = stop + 2;
+    }
+}
+
+QString decodeString(const char* s, size_t n, bool escaped, std::string& buffer) {
+    if (!escaped)
+        return QString::fromUtf8(s, qsizetype(n));
+    unescape(s, n, buffer);
+    return QString::fromUtf8(buffer.data(), qsizetype(buffer.size()));
+}
+
+// The length in UTF-16 code units that QString::fromUtf8 gives these bytes, mostly without
+// decoding them: well-formed UTF-8 is counted, anything else (or a leading byte order mark,
+// which the decoder drops) is decoded.
+qsizetype utf16Length(const char* s, size_t n) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s);
+    size_t k = 0;
+    while (k < n && p[k] < 0x80)
+        ++k;
+    if (k == n)
+        return qsizetype(n);
+    if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        return QString::fromUtf8(s, qsizetype(n)).size();
+    qsizetype units = qsizetype(k);
+    while (k < n) {
+        const unsigned char c = p[k];
+        if (c < 0x80) {
+            ++units;
+            ++k;
+            continue;
+        }
+        size_t len = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            if (c == 0xE0)
+                lo = 0xA0;
+            else if (c == 0xED)
+                hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            if (c == 0xF0)
+                lo = 0x90;
+            else if (c == 0xF4)
+                hi = 0x8F;
+        } else {
+            return QString::fromUtf8(s, qsizetype(n)).size();
+        }
+        if (n - k < len || p[k + 1] < lo || p[k + 1] > hi)
+            return QString::fromUtf8(s, qsizetype(n)).size();
+        for (size_t m = 2; m < len; ++m)
+            if ((p[k + m] & 0xC0) != 0x80)
+                return QString::fromUtf8(s, qsizetype(n)).size();
+        units += len == 4 ? 2 : 1;
+        k += len;
+    }
+    return units;
+}
+
+// An item outside strings, classified.
+struct ValueItem {
+    bool valid = true;
+    PtfKind kind = PtfKind::Null;
+    bool integral = false;
+    bool boolValue = false;
+    qint64 integer = 0;
+    double number = 0;
+};
+
+ValueItem classify(const char* s, size_t n) {
+    ValueItem item;
+    if (n == 4 && std::memcmp(s, "null", 4) == 0)
+        return item;
+    if (n == 4 && std::memcmp(s, "true", 4) == 0) {
+        item.kind = PtfKind::Boolean;
+        item.boolValue = true;
+    } else if (n == 5 && std::memcmp(s, "false", 5) == 0) {
+        item.kind = PtfKind::Boolean;
+    } else if (parsePlainInteger(s, n, item.integer)) {
+        item.kind = PtfKind::Number;
+        item.integral = true;
+    } else if (auto v = parseFloatAscii(s, s + n)) {
+        item.kind = PtfKind::Number;
+        item.number = *v;
+    } else {
+        item.valid = false;
+    }
+    return item;
+}
+
+// What every pass checks while it walks: empty and invalid items, the item count, the rest.
+struct ItemChecks {
+    size_t itemCount = 0;
+    bool sawEmpty = false;
+    QString firstInvalid; // null while every item was valid
+    QByteArray rest;
+    bool hasRest = false;
+
+    void noteInvalid(const char* s, size_t n) {
+        if (firstInvalid.isNull()) {
+            firstInvalid = QString::fromUtf8(s, qsizetype(n));
+            if (firstInvalid.isNull())
+                firstInvalid = QLatin1String("");
+        }
+    }
+    void noteRest(const char* s, size_t n, bool present) {
+        hasRest = present;
+        rest = QByteArray(s, qsizetype(n));
+    }
+
+    // Reasons 4 to 6 in their order; the column count when they pass.
+    bool checkItemsAndCount(qint64& columns) const {
+        if (sawEmpty)
+            return reject(PtfEmptyItem);
+        if (!firstInvalid.isNull())
+            return reject(PtfInvalidItem, firstInvalid);
+        if (!hasRest && itemCount == 0)
+            return reject(PtfBadColumnCount);
+        // Read through a decoded text, as every item's text is (a leading byte order mark goes).
+        const QByteArray count = QString::fromUtf8(rest).toLatin1();
+        if (!hasRest || !parsePlainInteger(count.constData(), size_t(count.size()), columns) ||
+            columns <= 0 || columns > std::numeric_limits<int>::max())
+            return reject(PtfBadColumnCount);
+        return true;
+    }
+};
+
+// Builds the PtfDocument of parsePtfBytes.
+class DocumentSink {
+public:
+    explicit DocumentSink(PtfDocument& doc) : doc_(doc) {
+        // An item takes at least two bytes; this keeps the list from growing in steps.
+        doc_.items.reserve(size_t(doc_.bytes.size() / 16));
+    }
+    bool stopped() const { return false; }
+
+    void string(const char* s, size_t n, bool escaped) {
+        PtfItem item;
+        item.kind = PtfKind::Text;
+        item.textIndex = qint32(doc_.texts.size());
+        doc_.texts.push_back(decodeString(s, n, escaped, buffer_));
+        doc_.items.push_back(item);
+        ++checks.itemCount;
+    }
+
+    void value(const char* s, size_t n) {
+        ++checks.itemCount;
+        PtfItem item;
+        if (n == 0) {
+            checks.sawEmpty = true;
+            doc_.items.push_back(item);
+            return;
+        }
+        const ValueItem v = classify(s, n);
+        if (!v.valid)
+            checks.noteInvalid(s, n);
+        item.kind = v.kind;
+        item.integral = v.integral;
+        item.boolValue = v.boolValue;
+        if (v.integral)
+            item.integer = v.integer;
+        else
+            item.number = v.number;
+        const char* base = doc_.bytes.constData();
+        if (s >= base && s < base + doc_.bytes.size()) {
+            item.rawOffset = quint32(s - base);
+            item.rawLength = quint32(n);
+        } else {
+            item.textIndex = qint32(doc_.texts.size());
+            doc_.texts.push_back(QString::fromUtf8(s, qsizetype(n)));
+        }
+        doc_.items.push_back(item);
+    }
+
+    void rest(const char* s, size_t n, bool present) { checks.noteRest(s, n, present); }
+
+    ItemChecks checks;
+
+private:
+    PtfDocument& doc_;
+    std::string buffer_;
+};
+
+// The first pass of a load: counts and checks the items, reads the column names and infers
+// the column types for an assumed column count.
+class CheckSink {
+public:
+    CheckSink(int columns, bool inferTypes) : columns_(size_t(columns)), infer_(inferTypes) {
+        layout.columns.reserve(columns);
+    }
+    bool stopped() const { return false; }
+
+    void string(const char* s, size_t n, bool escaped) {
+        const size_t j = checks.itemCount++;
+        if (j < columns_) {
+            layout.columns.append(
+                PtfColumn{decodeString(s, n, escaped, buffer_), FieldType::Unknown, 0});
+            return;
+        }
+        if (!infer_ || columns_ == 0)
+            return;
+        // The decoded text has at most as many UTF-16 units as the string has bytes, so a
+        // string no longer than its text column's size cannot change it.
+        const PtfColumn& col = layout.columns[qsizetype(column_)];
+        if (col.type == FieldType::Text && quint64(n) <= quint64(col.size)) {
+            if (++column_ == columns_)
+                column_ = 0;
+            return;
+        }
+        qsizetype length = 0;
+        if (escaped) {
+            unescape(s, n, buffer_);
+            length = utf16Length(buffer_.data(), buffer_.size());
+        } else {
+            length = utf16Length(s, n);
+        }
+        applyKind(PtfKind::Text, int(std::min<qsizetype>(length, std::numeric_limits<int>::max())));
+    }
+
+    void value(const char* s, size_t n) {
+        const size_t j = checks.itemCount++;
+        if (j < columns_)
+            namesAreStrings = false;
+        if (n == 0) {
+            checks.sawEmpty = true;
+            return;
+        }
+        const ValueItem v = classify(s, n);
+        if (!v.valid) {
+            checks.noteInvalid(s, n);
+            return;
+        }
+        if (j >= columns_ && columns_ > 0 && infer_)
+            applyKind(v.kind, int(std::min<size_t>(n, std::numeric_limits<int>::max())));
+    }
+
+    void rest(const char* s, size_t n, bool present) { checks.noteRest(s, n, present); }
+
+    ItemChecks checks;
+    PtfLayout layout;
+    bool namesAreStrings = true;
+
+private:
+    void applyKind(PtfKind kind, int length);
+
+    size_t columns_;
+    bool infer_;
+    size_t column_ = 0; // of the next value
+    std::string buffer_;
+};
+
+// The second pass: converts each value for its field and appends the rows.
+class FillSink {
+public:
+    FillSink(Table& table, const PtfLayout& layout)
+        : table_(table), columns_(size_t(layout.columnCount)), row_(size_t(table.fieldCount())) {
+        for (int f = 0; f < table.fieldCount(); ++f)
+            fields_.push_back(&table.fieldAt(f));
+    }
+    bool stopped() const { return failed; }
+
+    void string(const char* s, size_t n, bool escaped) {
+        if (skipName())
+            return;
+        QString text = decodeString(s, n, escaped, buffer_);
+        const FieldDef& field = *fields_[column_];
+        switch (field.type) {
+        case FieldType::SmallInt:
+        case FieldType::Integer:
+        case FieldType::Float:
+            if (auto v = convertForField(FieldValue(std::move(text)), field.type, field.size))
+                put(std::move(*v));
+            else
+                failed = true;
+            return;
+        case FieldType::Boolean:
+            put(FieldValue(text == u"true"));
+            return;
+        case FieldType::Text:
+            put(FieldValue(truncated(std::move(text), field.size)));
+            return;
+        case FieldType::Unknown:
+            break;
+        }
+        failed = true;
+    }
+
+    void value(const char* s, size_t n) {
+        if (skipName())
+            return;
+        const ValueItem v = classify(s, n);
+        if (v.kind == PtfKind::Null) {
+            put(FieldValue());
+            return;
+        }
+        const bool number = v.kind == PtfKind::Number;
+        const FieldDef& field = *fields_[column_];
+        switch (field.type) {
+        case FieldType::SmallInt:
+        case FieldType::Integer:
+            if (number && v.integral) {
+                const qint64 lo =
+                    field.type == FieldType::SmallInt ? -32768 : std::numeric_limits<qint32>::min();
+                const qint64 hi =
+                    field.type == FieldType::SmallInt ? 32767 : std::numeric_limits<qint32>::max();
+                if (v.integer >= lo && v.integer <= hi) {
+                    put(FieldValue(v.integer));
+                    return;
+                }
+            }
+            break;
+        case FieldType::Boolean:
+            // A number's text is never "true".
+            put(FieldValue(!number && v.boolValue));
+            return;
+        case FieldType::Float:
+            if (number) {
+                put(FieldValue(v.integral ? double(v.integer) : v.number));
+                return;
+            }
+            break;
+        case FieldType::Text:
+            put(FieldValue(truncated(QString::fromLatin1(s, qsizetype(n)), field.size)));
+            return;
+        case FieldType::Unknown:
+            break;
+        }
+        failed = true;
+    }
+
+    void rest(const char*, size_t, bool) {}
+
+    bool failed = false;
+
+private:
+    static QString truncated(QString text, int size) {
+        if (size > 0 && text.size() > size)
+            text.truncate(size);
+        return text;
+    }
+
+    bool skipName() {
+        if (namesLeft_ == 0)
+            return false;
+        --namesLeft_;
+        return true;
+    }
+
+    void put(FieldValue&& value) {
+        row_[column_] = std::move(value);
+        if (++column_ == columns_) {
+            column_ = 0;
+            if (!table_.appendValuesFrom(row_))
+                failed = true;
+        }
+    }
+
+    Table& table_;
+    size_t columns_;
+    size_t namesLeft_ = columns_;
+    size_t column_ = 0;
+    std::vector<const FieldDef*> fields_;
+    std::vector<FieldValue> row_;
+    std::string buffer_;
+};
+
+// The column count the text most likely ends with, read backwards from the closing
+// parenthesis; 0 when it does not look like one. The first pass checks the guess.
+int guessColumnCount(const unsigned char* d, size_t begin, size_t end) {
+    size_t k = end;
+    while (k > begin && isAsciiSpace(d[k - 1]))
+        --k;
+    const size_t digitsEnd = k;
+    while (k > begin && d[k - 1] >= '0' && d[k - 1] <= '9')
+        --k;
+    if (k == digitsEnd || digitsEnd - k > 9)
+        return 0;
+    int n = 0;
+    for (size_t m = k; m < digitsEnd; ++m)
+        n = n * 10 + (d[m] - '0');
+    while (k > begin && isAsciiSpace(d[k - 1]))
+        --k;
+    return k > begin && d[k - 1] == ',' ? n : 0;
+}
+
+// Finds the parentheses: reasons 1 to 3.
+bool findArray(const QByteArray& bytes, size_t& begin, size_t& end) {
+    if (quint64(bytes.size()) >= std::numeric_limits<quint32>::max())
+        return reject(PtfInvalidItem, QStringLiteral("file larger than 4 GB"));
+    const qsizetype arrayPos = bytes.indexOf("Array");
+    if (arrayPos < 0)
+        return reject(PtfNoArray);
+    const qsizetype open = bytes.indexOf('(', arrayPos + 5);
+    if (open < 0)
+        return reject(PtfNoOpeningParenthesis);
+    const qsizetype close = bytes.lastIndexOf(')');
+    if (close <= open)
+        return reject(PtfNoClosingParenthesis);
+    begin = size_t(open) + 1;
+    end = size_t(close);
+    return true;
+}
+
+const unsigned char* byteData(const QByteArray& bytes) {
+    return reinterpret_cast<const unsigned char*>(bytes.constData());
+}
+
+// Reasons 7 and 8, once the column count is known.
+bool checkShape(size_t itemCount, bool namesAreStrings, size_t columns) {
+    if (columns > itemCount || !namesAreStrings)
+        return reject(PtfBadColumnNames);
+    if (itemCount % columns != 0)
+        return reject(PtfRaggedRows);
+    return true;
+}
+
+void accept() {
+    lastError = 0;
+    lastErrorText.clear();
+}
 
 void applyItem(PtfColumn& col, PtfKind kind, int length) {
     const FieldType itemType = kind == PtfKind::Null      ? FieldType::Unknown
@@ -321,6 +722,12 @@ void finishColumns(QList<PtfColumn>& columns) {
             col.size = 16;
         }
     }
+}
+
+void CheckSink::applyKind(PtfKind kind, int length) {
+    applyItem(layout.columns[qsizetype(column_)], kind, length);
+    if (++column_ == columns_)
+        column_ = 0;
 }
 
 } // namespace
@@ -375,8 +782,64 @@ int PtfDocument::itemLength(const PtfItem& item) const {
 bool parsePtfBytes(QByteArray bytes, PtfDocument& document) {
     document = PtfDocument();
     document.bytes = std::move(bytes);
-    Parser parser(document);
-    return parser.run();
+    size_t begin = 0, end = 0;
+    if (!findArray(document.bytes, begin, end))
+        return false;
+    DocumentSink sink(document);
+    Scanner<DocumentSink>(byteData(document.bytes), sink).run(begin, end);
+    qint64 columns = 0;
+    if (!sink.checks.checkItemsAndCount(columns))
+        return false;
+    bool namesAreStrings = true;
+    for (size_t k = 0; k < size_t(columns) && k < document.items.size(); ++k)
+        namesAreStrings = namesAreStrings && document.items[k].kind == PtfKind::Text;
+    if (!checkShape(document.items.size(), namesAreStrings, size_t(columns)))
+        return false;
+    document.columnCount = int(columns);
+    document.countText = QString::fromUtf8(sink.checks.rest);
+    accept();
+    return true;
+}
+
+bool scanPtfBytes(const QByteArray& bytes, PtfLayout& layout, bool inferTypes) {
+    layout = PtfLayout();
+    size_t begin = 0, end = 0;
+    if (!findArray(bytes, begin, end))
+        return false;
+    const unsigned char* data = byteData(bytes);
+    const int guess = guessColumnCount(data, begin, end);
+    CheckSink first(guess, inferTypes);
+    Scanner<CheckSink>(data, first).run(begin, end);
+    qint64 columns = 0;
+    if (!first.checks.checkItemsAndCount(columns))
+        return false;
+    std::optional<CheckSink> again;
+    CheckSink* result = &first;
+    if (columns != guess) {
+        // The text ends in a way the guess misread; walk it again with the real count.
+        again.emplace(int(columns), inferTypes);
+        Scanner<CheckSink>(data, *again).run(begin, end);
+        result = &*again;
+    }
+    if (!checkShape(result->checks.itemCount, result->namesAreStrings, size_t(columns)))
+        return false;
+    layout = std::move(result->layout);
+    if (inferTypes)
+        finishColumns(layout.columns);
+    layout.columnCount = int(columns);
+    layout.rowCount = result->checks.itemCount / size_t(columns) - 1;
+    layout.begin = begin;
+    layout.end = end;
+    accept();
+    return true;
+}
+
+bool fillTableFromPtfBytes(const QByteArray& bytes, const PtfLayout& layout, Table& table) {
+    if (layout.columnCount <= 0 || layout.columnCount > table.fieldCount())
+        return false;
+    FillSink sink(table, layout);
+    Scanner<FillSink>(byteData(bytes), sink).run(layout.begin, layout.end);
+    return !sink.failed;
 }
 
 bool ParsePtfText(const QString& text, PtfParseResult& result) {

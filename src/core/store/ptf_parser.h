@@ -11,6 +11,8 @@
 
 namespace ruvitrax {
 
+class Table;
+
 // Kinds the reader gives to items; the numbers are the field type codes of the table layer.
 enum class PtfKind : int { Null = 0, Boolean = 5, Number = 6, Text = 24 };
 
@@ -82,5 +84,20 @@ struct PtfDocument {
 // Parses UTF-8 bytes (a byte order mark is allowed). Sets the reader state like ParsePtfText.
 bool parsePtfBytes(QByteArray bytes, PtfDocument& document);
 QList<PtfColumn> inferPtfColumns(const PtfDocument& document);
+
+// Loading reads the bytes twice instead of keeping a list of items: a first pass checks them
+// (with the same rejection reasons) and infers the columns, a second one fills the table.
+struct PtfLayout {
+    int columnCount = 0;
+    size_t rowCount = 0;
+    QList<PtfColumn> columns; // names always; types and sizes when asked for
+    size_t begin = 0;         // the bytes between the parentheses
+    size_t end = 0;
+};
+bool scanPtfBytes(const QByteArray& bytes, PtfLayout& layout, bool inferTypes);
+// Fills the created, open table by position: item j goes to field j mod N. False when a value
+// does not fit its field, a unique key is taken, or the file has more columns than the table
+// has fields; the rows before the failing one stay.
+bool fillTableFromPtfBytes(const QByteArray& bytes, const PtfLayout& layout, Table& table);
 
 } // namespace ruvitrax

@@ -10,22 +10,23 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <optional>
+
 namespace ruvitrax {
 
 namespace {
 
-enum class ReadResult { Ok, Missing, Rejected };
-
-ReadResult readDocument(const QString& path, PtfEncoding encoding, PtfDocument& doc) {
+// The file's bytes as UTF-8; nullopt when it is missing or cannot be read.
+std::optional<QByteArray> readUtf8(const QString& path, PtfEncoding encoding) {
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return ReadResult::Missing;
+        return std::nullopt;
     QByteArray bytes = file.readAll();
     if (encoding != PtfEncoding::Utf8) {
         QStringDecoder decode(encoding);
         bytes = QString(decode(bytes)).toUtf8();
     }
-    return parsePtfBytes(std::move(bytes), doc) ? ReadResult::Ok : ReadResult::Rejected;
+    return bytes;
 }
 
 QString escapeText(const QString& text, QChar quote) {
@@ -83,27 +84,13 @@ void appendValue(QString& out, const FieldValue& value, const FieldDef& field, Q
 } // namespace
 
 bool LoadPtfIntoTable(const QString& path, Table& table, PtfEncoding encoding) {
-    PtfDocument doc;
-    if (readDocument(path, encoding, doc) != ReadResult::Ok)
-        return false;
-    table.close();
-    if (table.fieldDefs().isEmpty())
-        defineFieldsFromPtf(table, doc);
-    table.createEmpty();
-    if (!fillTableFromPtf(table, doc)) {
-        ShowMessage(QStringLiteral("Error by load PTF-File: ") + path);
-        table.close();
-        return false;
-    }
-    table.close();
-    return true;
+    const auto bytes = readUtf8(path, encoding);
+    return bytes && loadPtfBytesIntoTable(*bytes, table, path);
 }
 
 bool LoadPtfAsTable(const QString& path, Table& table, PtfEncoding encoding) {
-    PtfDocument doc;
-    if (readDocument(path, encoding, doc) != ReadResult::Ok)
-        return false;
-    return loadPtfDocumentAsTable(doc, table);
+    const auto bytes = readUtf8(path, encoding);
+    return bytes && loadPtfBytesAsTable(*bytes, table);
 }
 
 bool LoadPtfWithDefaults(const QString& path, Table& table, bool addFileFields,
@@ -191,8 +178,10 @@ QString PtfTableText(Table& table, QChar quote) {
     out += QLatin1String("/* Portable Table Format 1.0 */\r\n");
     out += QLatin1String("porTables[porTables.length] = new Array(\r\n");
     for (int c = 0; c < n; ++c) {
+        // Plain names are written as they are; a name holding a quote, a backslash or a line
+        // break (only a file can bring one in) is escaped, or the file could not be read back.
         out += quote;
-        out += table.fieldAt(c).name;
+        out += escapeText(table.fieldAt(c).name, quote);
         out += quote;
         out += u',';
     }

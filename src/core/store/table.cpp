@@ -4,34 +4,158 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <new>
 
 namespace ruvitrax {
 
 namespace {
+
 constexpr quint64 kOrderGap = quint64(1) << 20;
+
+// A text kept in a row: a reference to the QString's own shared block, like a QString copy,
+// but in 16 bytes instead of 24. Loaded tables hold millions of cells, and the memory they
+// touch is most of what a load costs.
+struct TextSlot {
+    QArrayData* block; // a QString* when `form` is BoxedText
+    quint32 size;
+    quint16 offset; // bytes from the block to the first character
+    quint8 form;
+    quint8 unused;
+};
+static_assert(sizeof(TextSlot) == 16);
+
+enum TextForm : quint8 { SharedText, NullText, EmptyText, BoxedText };
+
+using StringData = QString::DataPointer;
+using StringBlock = QTypedArrayData<char16_t>;
+
+const char16_t kEmptyText = 0;
+
+const char16_t* slotCharacters(const TextSlot& slot) {
+    return reinterpret_cast<const char16_t*>(reinterpret_cast<const char*>(slot.block) +
+                                             slot.offset);
+}
+
+void storeText(TextSlot& slot, QString&& text) {
+    if (!text.data_ptr().d_ptr()) {
+        if (text.isEmpty()) {
+            slot = TextSlot{nullptr, 0, 0, text.isNull() ? NullText : EmptyText, 0};
+            return;
+        }
+        // Characters the string does not own (raw data): the row keeps its own copy.
+        text = QString(text.constData(), text.size());
+    }
+    StringData& data = text.data_ptr();
+    const quintptr offset = quintptr(data.ptr) - quintptr(data.d);
+    if (offset > 0xFFFF || quint64(data.size) > 0xFFFFFFFFu) {
+        slot = TextSlot{reinterpret_cast<QArrayData*>(new QString(std::move(text))), 0, 0,
+                        BoxedText, 0};
+        return;
+    }
+    slot = TextSlot{data.d, quint32(data.size), quint16(offset), SharedText, 0};
+    // The slot owns the reference now.
+    data.d = nullptr;
+    data.ptr = nullptr;
+    data.size = 0;
+}
+
+QString loadText(const TextSlot& slot) {
+    switch (slot.form) {
+    case SharedText:
+        slot.block->ref();
+        return QString(StringData(static_cast<StringBlock*>(slot.block),
+                                  const_cast<char16_t*>(slotCharacters(slot)), slot.size));
+    case EmptyText:
+        return QString::fromRawData(reinterpret_cast<const QChar*>(&kEmptyText), 0);
+    case BoxedText:
+        return *reinterpret_cast<const QString*>(slot.block);
+    default:
+        return QString();
+    }
+}
+
+QStringView textView(const TextSlot& slot) {
+    switch (slot.form) {
+    case SharedText:
+        return QStringView(slotCharacters(slot), qsizetype(slot.size));
+    case BoxedText:
+        return QStringView(*reinterpret_cast<const QString*>(slot.block));
+    default:
+        return QStringView();
+    }
+}
+
+void releaseText(TextSlot& slot) {
+    if (slot.form == SharedText) {
+        // Handing the reference back to a QString lets it free the block when it is the last.
+        StringData(static_cast<StringBlock*>(slot.block),
+                   const_cast<char16_t*>(slotCharacters(slot)), slot.size);
+    } else if (slot.form == BoxedText) {
+        delete reinterpret_cast<QString*>(slot.block);
+    }
+    slot.form = NullText;
+}
+
+bool isTextType(FieldType type) {
+    return type == FieldType::Text;
+}
+
+// Whether a value already has the form a field of `type` stores.
+bool fitsType(const FieldValue& value, FieldType type) {
+    switch (type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+        return std::holds_alternative<qint64>(value);
+    case FieldType::Float:
+        return std::holds_alternative<double>(value);
+    case FieldType::Boolean:
+        return std::holds_alternative<bool>(value);
+    case FieldType::Text:
+        return std::holds_alternative<QString>(value);
+    case FieldType::Unknown:
+        break;
+    }
+    return false;
+}
+
+template <class T> int threeWay(T a, T b) {
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
 } // namespace
 
+// A row is one allocation: this header, a bit per field that says whether it holds a value,
+// and one slot per field (8 bytes, 16 for text) whose form the field's type fixes.
 struct Table::Row {
     quint64 id = 0;
     quint64 order = 0; // strictly increasing along the insertion order; ties in indexes use it
-    std::vector<FieldValue> cells;
-    RowList::iterator self;
+    Row* prev = nullptr;
+    Row* next = nullptr;
+
+    unsigned char* area() { return reinterpret_cast<unsigned char*>(this + 1); }
+    const unsigned char* area() const { return reinterpret_cast<const unsigned char*>(this + 1); }
 };
 
-// A key to search for: the leading `count` fields of an index, compared against rows.
+// A key to search for: the leading `count` fields of an index, compared against rows. The
+// i-th key value is values[i], or values[positions[i]] when the key is read from a whole row.
 struct Table::KeyProbe {
-    const std::vector<FieldValue>* values;
+    const FieldValue* values;
+    const int* positions;
     size_t count;
+
+    const FieldValue& value(size_t i) const { return positions ? values[positions[i]] : values[i]; }
 };
 
 struct Table::IndexOrder {
     using is_transparent = void;
     const std::vector<int>* positions;
+    const Table* table;
 
     int compareKey(const Row* a, const Row* b) const {
         for (int p : *positions) {
-            const int c = compareValues(a->cells[size_t(p)], b->cells[size_t(p)]);
+            const int c = table->compareCells(a, b, p);
             if (c != 0)
                 return c;
         }
@@ -39,8 +163,7 @@ struct Table::IndexOrder {
     }
     int compareProbe(const Row* row, const KeyProbe& probe) const {
         for (size_t i = 0; i < probe.count; ++i) {
-            const int p = (*positions)[i];
-            const int c = compareValues(row->cells[size_t(p)], (*probe.values)[i]);
+            const int c = table->compareCellTo(row, (*positions)[i], probe.value(i));
             if (c != 0)
                 return c;
         }
@@ -65,8 +188,8 @@ struct Table::Index {
     std::set<Row*, IndexOrder> rows;
     bool built = false;
 
-    Index(IndexDef d, std::vector<int> p)
-        : def(std::move(d)), positions(std::move(p)), rows(IndexOrder{&positions}) {}
+    Index(IndexDef d, std::vector<int> p, const Table* table)
+        : def(std::move(d)), positions(std::move(p)), rows(IndexOrder{&positions, table}) {}
 };
 
 // ---------------------------------------------------------------- conversions
@@ -163,13 +286,11 @@ int FieldRef::size() const {
 }
 
 bool FieldRef::isNull() const {
-    const FieldValue* v = isValid() ? table_->readCell(position_) : nullptr;
-    return !v || ruvitrax::isNull(*v);
+    return !isValid() || table_->cellIsNull(position_);
 }
 
 FieldValue FieldRef::value() const {
-    const FieldValue* v = isValid() ? table_->readCell(position_) : nullptr;
-    return v ? *v : FieldValue();
+    return isValid() ? table_->readCell(position_) : FieldValue();
 }
 
 qint64 FieldRef::asInteger() const {
@@ -231,7 +352,203 @@ bool FieldRef::setValue(const FieldValue& value) {
 // ---------------------------------------------------------------- Table: definitions
 
 Table::Table(QString name) : name_(std::move(name)) {}
-Table::~Table() = default;
+
+Table::~Table() {
+    // The index trees hold row pointers only; they go first so that nothing compares freed rows.
+    indexes_.clear();
+    adHocIndex_.reset();
+    freeAllRows();
+}
+
+// ---------------------------------------------------------------- Table: row storage
+
+Table::Row* Table::newRow() {
+    void* memory = freeRows_;
+    if (memory) {
+        std::memcpy(&freeRows_, memory, sizeof(void*));
+    } else {
+        if (size_t(blockEnd_ - blockCursor_) < rowBytes_) {
+            // Blocks grow with the table: small tables stay small, big loads take few blocks.
+            const size_t rows = std::clamp<size_t>(rowCount_ / 2, 16, 8192);
+            const size_t bytes = rows * rowBytes_;
+            rowBlocks_.push_back(std::make_unique_for_overwrite<unsigned char[]>(bytes));
+            blockCursor_ = rowBlocks_.back().get();
+            blockEnd_ = blockCursor_ + bytes;
+        }
+        memory = blockCursor_;
+        blockCursor_ += rowBytes_;
+    }
+    Row* row = new (memory) Row();
+    const size_t presenceBytes = slotOffsets_.empty() ? 0 : slotOffsets_.front();
+    std::memset(row->area(), 0, presenceBytes);
+    return row;
+}
+
+void Table::freeRow(Row* row) {
+    for (size_t p = 0; p < fields_.size(); ++p) {
+        if (isTextType(fields_[p].type) && hasValue(row, int(p)))
+            releaseText(*reinterpret_cast<TextSlot*>(row->area() + slotOffsets_[p]));
+    }
+    row->~Row();
+    std::memcpy(static_cast<void*>(row), &freeRows_, sizeof(void*));
+    freeRows_ = row;
+}
+
+void Table::freeAllRows() {
+    bool hasText = false;
+    for (const FieldDef& field : fields_)
+        hasText = hasText || isTextType(field.type);
+    if (hasText) {
+        for (Row* row = head_; row; row = row->next) {
+            for (size_t p = 0; p < fields_.size(); ++p)
+                if (isTextType(fields_[p].type) && hasValue(row, int(p)))
+                    releaseText(*reinterpret_cast<TextSlot*>(row->area() + slotOffsets_[p]));
+        }
+    }
+    rowBlocks_.clear();
+    blockCursor_ = blockEnd_ = nullptr;
+    freeRows_ = nullptr;
+    head_ = tail_ = nullptr;
+    rowCount_ = 0;
+}
+
+bool Table::hasValue(const Row* row, int position) const {
+    return (row->area()[position >> 3] >> (position & 7)) & 1;
+}
+
+FieldValue Table::cellValue(const Row* row, int position) const {
+    if (!hasValue(row, position))
+        return FieldValue();
+    const unsigned char* slot = row->area() + slotOffsets_[size_t(position)];
+    switch (fields_[size_t(position)].type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+        return FieldValue(*reinterpret_cast<const qint64*>(slot));
+    case FieldType::Float:
+        return FieldValue(*reinterpret_cast<const double*>(slot));
+    case FieldType::Boolean:
+        return FieldValue(*reinterpret_cast<const bool*>(slot));
+    case FieldType::Text:
+        return FieldValue(loadText(*reinterpret_cast<const TextSlot*>(slot)));
+    case FieldType::Unknown:
+        break;
+    }
+    return FieldValue();
+}
+
+// `value` is null or of the field's type (writeCell and the bulk appends convert first).
+void Table::storeCell(Row* row, int position, FieldValue&& value) {
+    const FieldType type = fields_[size_t(position)].type;
+    unsigned char* slot = row->area() + slotOffsets_[size_t(position)];
+    unsigned char& presence = row->area()[position >> 3];
+    const unsigned char bit = static_cast<unsigned char>(1u << (position & 7));
+    if (isTextType(type) && (presence & bit))
+        releaseText(*reinterpret_cast<TextSlot*>(slot));
+    if (isNull(value) || !fitsType(value, type)) {
+        presence = static_cast<unsigned char>(presence & ~bit);
+        return;
+    }
+    switch (type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+        *reinterpret_cast<qint64*>(slot) = std::get<qint64>(value);
+        break;
+    case FieldType::Float:
+        *reinterpret_cast<double*>(slot) = std::get<double>(value);
+        break;
+    case FieldType::Boolean:
+        *reinterpret_cast<bool*>(slot) = std::get<bool>(value);
+        break;
+    case FieldType::Text:
+        storeText(*reinterpret_cast<TextSlot*>(slot), std::move(std::get<QString>(value)));
+        break;
+    case FieldType::Unknown:
+        return;
+    }
+    presence = static_cast<unsigned char>(presence | bit);
+}
+
+// The order of compareValues, for two cells of one field (so of one type).
+int Table::compareCells(const Row* a, const Row* b, int position) const {
+    const bool an = !hasValue(a, position), bn = !hasValue(b, position);
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    const size_t offset = slotOffsets_[size_t(position)];
+    const unsigned char* x = a->area() + offset;
+    const unsigned char* y = b->area() + offset;
+    switch (fields_[size_t(position)].type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+        return threeWay(*reinterpret_cast<const qint64*>(x), *reinterpret_cast<const qint64*>(y));
+    case FieldType::Float:
+        return threeWay(*reinterpret_cast<const double*>(x), *reinterpret_cast<const double*>(y));
+    case FieldType::Boolean:
+        return threeWay(int(*reinterpret_cast<const bool*>(x)),
+                        int(*reinterpret_cast<const bool*>(y)));
+    case FieldType::Text: {
+        const int c =
+            textView(*reinterpret_cast<const TextSlot*>(x))
+                .compare(textView(*reinterpret_cast<const TextSlot*>(y)), Qt::CaseSensitive);
+        return threeWay(c, 0);
+    }
+    case FieldType::Unknown:
+        break;
+    }
+    return 0;
+}
+
+int Table::compareCellTo(const Row* row, int position, const FieldValue& value) const {
+    if (!hasValue(row, position) || isNull(value))
+        return compareValues(cellValue(row, position), value);
+    const unsigned char* slot = row->area() + slotOffsets_[size_t(position)];
+    switch (fields_[size_t(position)].type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+        if (auto i = std::get_if<qint64>(&value))
+            return threeWay(*reinterpret_cast<const qint64*>(slot), *i);
+        break;
+    case FieldType::Float:
+        if (auto d = std::get_if<double>(&value))
+            return threeWay(*reinterpret_cast<const double*>(slot), *d);
+        break;
+    case FieldType::Text:
+        if (auto s = std::get_if<QString>(&value))
+            return threeWay(textView(*reinterpret_cast<const TextSlot*>(slot))
+                                .compare(QStringView(*s), Qt::CaseSensitive),
+                            0);
+        break;
+    default:
+        break;
+    }
+    return compareValues(cellValue(row, position), value);
+}
+
+void Table::linkRowBefore(Row* row, Row* before) {
+    row->next = before;
+    row->prev = before ? before->prev : tail_;
+    if (row->prev)
+        row->prev->next = row;
+    else
+        head_ = row;
+    if (before)
+        before->prev = row;
+    else
+        tail_ = row;
+    ++rowCount_;
+}
+
+void Table::unlinkRow(Row* row) {
+    if (row->prev)
+        row->prev->next = row->next;
+    else
+        head_ = row->next;
+    if (row->next)
+        row->next->prev = row->prev;
+    else
+        tail_ = row->prev;
+    row->prev = row->next = nullptr;
+    --rowCount_;
+}
 
 void Table::addFieldDef(const QString& name, FieldType type, int size) {
     fieldDefs_.append(FieldDef{name, type, size});
@@ -288,18 +605,27 @@ Table::Index* Table::buildIndex(const IndexDef& def) {
     }
     if (positions.empty())
         return nullptr;
-    auto index = std::make_unique<Index>(def, std::move(positions));
+    auto index = std::make_unique<Index>(def, std::move(positions), this);
     Index* raw = index.get();
     indexes_.push_back(std::move(index));
     return raw;
 }
 
 void Table::createEmpty() {
-    rows_.clear();
     indexes_.clear();
     adHocIndex_.reset();
     adHocCurrent_ = false;
+    current_ = nullptr;
+    freeAllRows();
     fields_.assign(fieldDefs_.begin(), fieldDefs_.end());
+    // The presence bits come first, rounded up to whole 8-byte words; then the slots.
+    quint32 offset = quint32((fields_.size() + 63) / 64 * 8);
+    slotOffsets_.clear();
+    for (const FieldDef& field : fields_) {
+        slotOffsets_.push_back(offset);
+        offset += isTextType(field.type) ? sizeof(TextSlot) : 8;
+    }
+    rowBytes_ = sizeof(Row) + offset;
     for (const IndexDef& def : indexDefs_)
         buildIndex(def);
     // Indexes start empty and therefore built; non-unique ones stop being maintained only
@@ -352,21 +678,21 @@ void Table::ensureBuilt(Index& index) {
     if (index.built)
         return;
     index.rows.clear();
-    for (auto& row : rows_)
-        index.rows.insert(row.get());
+    for (Row* row = head_; row; row = row->next)
+        index.rows.insert(index.rows.end(), row);
     index.built = true;
 }
 
 Table::Row* Table::firstInOrder() const {
     if (Index* index = currentIndex())
         return index->rows.empty() ? nullptr : *index->rows.begin();
-    return rows_.empty() ? nullptr : rows_.front().get();
+    return head_;
 }
 
 Table::Row* Table::lastInOrder() const {
     if (Index* index = currentIndex())
         return index->rows.empty() ? nullptr : *index->rows.rbegin();
-    return rows_.empty() ? nullptr : rows_.back().get();
+    return tail_;
 }
 
 Table::Row* Table::nextInOrder(Row* row) const {
@@ -376,8 +702,7 @@ Table::Row* Table::nextInOrder(Row* row) const {
             return nullptr;
         return *it;
     }
-    auto it = std::next(row->self);
-    return it == rows_.end() ? nullptr : it->get();
+    return row->next;
 }
 
 Table::Row* Table::priorInOrder(Row* row) const {
@@ -387,9 +712,7 @@ Table::Row* Table::priorInOrder(Row* row) const {
             return nullptr;
         return *std::prev(it);
     }
-    if (row->self == rows_.begin())
-        return nullptr;
-    return std::prev(row->self)->get();
+    return row->prev;
 }
 
 Table::Row* Table::firstPassing(Row* from, bool forward) const {
@@ -466,10 +789,10 @@ int Table::recordCount() const {
     if (state_ == State::Inactive)
         return 0;
     if (filterTerms_.empty() || !filtered_)
-        return int(rows_.size());
+        return int(rowCount_);
     int n = 0;
-    for (const auto& row : rows_)
-        n += passesFilter(row.get()) ? 1 : 0;
+    for (const Row* row = head_; row; row = row->next)
+        n += passesFilter(row) ? 1 : 0;
     return n;
 }
 
@@ -488,12 +811,20 @@ int Table::recNo() const {
 
 // ---------------------------------------------------------------- editing
 
-const FieldValue* Table::readCell(int position) const {
-    if (state_ == State::Edit || state_ == State::Insert)
-        return &buffer_[size_t(position)];
+bool Table::cellIsNull(int position) const {
+    if (readsBuffer())
+        return isNull(buffer_[size_t(position)]);
     if (!current_ || state_ == State::Inactive)
-        return nullptr;
-    return &current_->cells[size_t(position)];
+        return true;
+    return !hasValue(current_, position);
+}
+
+FieldValue Table::readCell(int position) const {
+    if (readsBuffer())
+        return buffer_[size_t(position)];
+    if (!current_ || state_ == State::Inactive)
+        return FieldValue();
+    return cellValue(current_, position);
 }
 
 bool Table::writeCell(int position, const FieldValue& value) {
@@ -530,7 +861,7 @@ bool Table::edit() {
         return true;
     if (state_ != State::Browse || !current_)
         return false;
-    buffer_ = current_->cells;
+    buffer_ = currentValues();
     state_ = State::Edit;
     return true;
 }
@@ -542,15 +873,11 @@ void Table::cancel() {
     }
 }
 
-bool Table::violatesUnique(const Row* candidate, const std::vector<FieldValue>& cells) const {
+bool Table::violatesUnique(const Row* candidate, const FieldValue* cells) const {
     for (const auto& index : indexes_) {
         if (!index->def.unique)
             continue;
-        std::vector<FieldValue> key;
-        key.reserve(index->positions.size());
-        for (int p : index->positions)
-            key.push_back(cells[size_t(p)]);
-        const KeyProbe probe{&key, key.size()};
+        const KeyProbe probe{cells, index->positions.data(), index->positions.size()};
         auto it = index->rows.lower_bound(probe);
         while (it != index->rows.end() && index->rows.key_comp().compareProbe(*it, probe) == 0) {
             if (*it != candidate)
@@ -580,16 +907,17 @@ void Table::unlinkFromIndexes(Row* row) {
 void Table::renumberOrder() {
     // Relative order is unchanged, so every index tree stays valid.
     quint64 order = 0;
-    for (auto& row : rows_) {
+    for (Row* row = head_; row; row = row->next) {
         order += kOrderGap;
         row->order = order;
     }
 }
 
-void Table::assignOrderBefore(Row* row, RowList::iterator before) {
-    const quint64 upper = before == rows_.end() ? 0 : (*before)->order;
-    const quint64 lower = row->self == rows_.begin() ? 0 : (*std::prev(row->self))->order;
-    if (before == rows_.end()) {
+// Gives a freshly linked row an order value between its neighbours.
+void Table::assignOrder(Row* row) {
+    const quint64 upper = row->next ? row->next->order : 0;
+    const quint64 lower = row->prev ? row->prev->order : 0;
+    if (!row->next) {
         if (lower > std::numeric_limits<quint64>::max() - kOrderGap) {
             renumberOrder();
             return;
@@ -611,23 +939,23 @@ bool Table::post() {
         if (index->def.unique)
             ensureBuilt(*index);
     if (state_ == State::Edit) {
-        if (violatesUnique(current_, buffer_))
+        if (violatesUnique(current_, buffer_.data()))
             return false;
         unlinkFromIndexes(current_);
-        current_->cells = std::move(buffer_);
+        for (size_t p = 0; p < fields_.size(); ++p)
+            storeCell(current_, int(p), std::move(buffer_[p]));
         linkIntoIndexes(current_);
     } else {
-        if (violatesUnique(nullptr, buffer_))
+        if (violatesUnique(nullptr, buffer_.data()))
             return false;
-        auto row = std::make_unique<Row>();
+        Row* row = newRow();
         row->id = nextRowId_++;
-        row->cells = std::move(buffer_);
-        Row* raw = row.get();
-        RowList::iterator before = insertBeforeCurrent_ && current_ ? current_->self : rows_.end();
-        raw->self = rows_.insert(before, std::move(row));
-        assignOrderBefore(raw, before);
-        linkIntoIndexes(raw);
-        current_ = raw;
+        for (size_t p = 0; p < fields_.size(); ++p)
+            storeCell(row, int(p), std::move(buffer_[p]));
+        linkRowBefore(row, insertBeforeCurrent_ && current_ ? current_ : nullptr);
+        assignOrder(row);
+        linkIntoIndexes(row);
+        current_ = row;
     }
     buffer_.clear();
     state_ = State::Browse;
@@ -636,6 +964,24 @@ bool Table::post() {
 }
 
 bool Table::appendValues(std::vector<FieldValue> values) {
+    return appendValuesFrom(values);
+}
+
+// Brings every value to its field's form; false when one does not fit.
+bool Table::convertRow(std::span<FieldValue> values) const {
+    for (size_t p = 0; p < values.size(); ++p) {
+        FieldValue& value = values[p];
+        if (isNull(value) || fitsType(value, fields_[p].type))
+            continue;
+        auto converted = convertForField(value, fields_[p].type, fields_[p].size);
+        if (!converted)
+            return false;
+        value = std::move(*converted);
+    }
+    return true;
+}
+
+bool Table::appendValuesFrom(std::span<FieldValue> values) {
     if (state_ != State::Browse || values.size() != fields_.size())
         return false;
     // Only unique indexes must be kept current while rows pour in; the others are rebuilt
@@ -653,16 +999,18 @@ bool Table::appendValues(std::vector<FieldValue> values) {
     for (auto& index : indexes_)
         if (index->def.unique)
             ensureBuilt(*index);
-    if (violatesUnique(nullptr, values))
+    if (!convertRow(values) || violatesUnique(nullptr, values.data()))
         return false;
-    auto row = std::make_unique<Row>();
+    Row* row = newRow();
     row->id = nextRowId_++;
-    row->cells = std::move(values);
-    Row* raw = row.get();
-    raw->self = rows_.insert(rows_.end(), std::move(row));
-    assignOrderBefore(raw, rows_.end());
-    linkIntoIndexes(raw);
-    current_ = raw;
+    for (size_t p = 0; p < values.size(); ++p) {
+        storeCell(row, int(p), std::move(values[p]));
+        values[p] = FieldValue();
+    }
+    linkRowBefore(row, nullptr);
+    assignOrder(row);
+    linkIntoIndexes(row);
+    current_ = row;
     eof_ = bof_ = false;
     return true;
 }
@@ -675,7 +1023,8 @@ bool Table::remove() {
     if (!following)
         following = firstPassing(priorInOrder(doomed), false);
     unlinkFromIndexes(doomed);
-    rows_.erase(doomed->self);
+    unlinkRow(doomed);
+    freeRow(doomed);
     current_ = following;
     eof_ = bof_ = current_ == nullptr;
     return true;
@@ -733,7 +1082,7 @@ bool Table::setIndexFieldNames(const QString& fieldList) {
             return false;
         positions.push_back(p);
     }
-    adHocIndex_ = std::make_unique<Index>(def, std::move(positions));
+    adHocIndex_ = std::make_unique<Index>(def, std::move(positions), this);
     ensureBuilt(*adHocIndex_);
     adHocCurrent_ = true;
     currentIndexName_.clear();
@@ -756,7 +1105,7 @@ bool Table::findKey(const QList<FieldValue>& key) {
             return false;
         values.push_back(std::move(*converted));
     }
-    const KeyProbe probe{&values, values.size()};
+    const KeyProbe probe{values.data(), nullptr, values.size()};
     for (auto it = index->rows.lower_bound(probe);
          it != index->rows.end() && index->rows.key_comp().compareProbe(*it, probe) == 0; ++it) {
         if (passesFilter(*it)) {
@@ -808,17 +1157,24 @@ bool Table::passesFilter(const Row* row) const {
     if (!filtered_)
         return true;
     for (const auto& [position, value] : filterTerms_) {
-        const FieldValue& cell = row->cells[size_t(position)];
-        if (auto i = std::get_if<qint64>(&cell)) {
-            if (*i != value)
+        if (!hasValue(row, position))
+            return false;
+        const unsigned char* slot = row->area() + slotOffsets_[size_t(position)];
+        switch (fields_[size_t(position)].type) {
+        case FieldType::SmallInt:
+        case FieldType::Integer:
+            if (*reinterpret_cast<const qint64*>(slot) != value)
                 return false;
-        } else if (auto d = std::get_if<double>(&cell)) {
-            if (*d != double(value))
+            break;
+        case FieldType::Float:
+            if (*reinterpret_cast<const double*>(slot) != double(value))
                 return false;
-        } else if (auto s = std::get_if<QString>(&cell)) {
-            if (parseInteger(*s) != value)
+            break;
+        case FieldType::Text:
+            if (parseInteger(textView(*reinterpret_cast<const TextSlot*>(slot))) != value)
                 return false;
-        } else {
+            break;
+        default:
             return false;
         }
     }
@@ -832,9 +1188,9 @@ quint64 Table::bookmark() const {
 bool Table::gotoBookmark(quint64 mark) {
     if (!checkBrowseMode())
         return false;
-    for (auto& row : rows_) {
+    for (Row* row = head_; row; row = row->next) {
         if (row->id == mark) {
-            current_ = row.get();
+            current_ = row;
             eof_ = bof_ = false;
             return true;
         }
@@ -843,11 +1199,14 @@ bool Table::gotoBookmark(quint64 mark) {
 }
 
 std::vector<FieldValue> Table::currentValues() const {
-    if (state_ == State::Edit || state_ == State::Insert)
+    if (readsBuffer())
         return buffer_;
+    std::vector<FieldValue> values(fields_.size());
     if (!current_ || state_ == State::Inactive)
-        return std::vector<FieldValue>(fields_.size());
-    return current_->cells;
+        return values;
+    for (size_t p = 0; p < fields_.size(); ++p)
+        values[p] = cellValue(current_, int(p));
+    return values;
 }
 
 } // namespace ruvitrax

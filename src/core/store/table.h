@@ -9,6 +9,7 @@
 #include <list>
 #include <memory>
 #include <set>
+#include <span>
 #include <vector>
 
 namespace ruvitrax {
@@ -120,8 +121,12 @@ public:
     void cancel();
     bool remove(); // the next row becomes current, else the previous one
 
-    // Appends a whole row of values already converted for the fields (bulk loading).
+    // Appends a whole row of values (bulk loading); a value of another type than its field is
+    // converted, and the row is refused when one does not fit or a unique key is taken.
     bool appendValues(std::vector<FieldValue> values);
+    // The same, taking the values out of `values` (each is left null), so that a loader can
+    // reuse one buffer for every row.
+    bool appendValuesFrom(std::span<FieldValue> values);
 
     bool setIndexName(const QString& indexName); // empty: insertion order
     QString indexName() const { return currentIndexName_; }
@@ -147,9 +152,22 @@ private:
     struct KeyProbe;
     struct IndexOrder;
     struct Index;
-    using RowList = std::list<std::unique_ptr<Row>>;
 
-    const FieldValue* readCell(int position) const;
+    // Rows keep their values in typed slots (see table.cpp); these read and write them.
+    Row* newRow();
+    void freeRow(Row* row);
+    void freeAllRows();
+    bool hasValue(const Row* row, int position) const;
+    FieldValue cellValue(const Row* row, int position) const;
+    void storeCell(Row* row, int position, FieldValue&& value);
+    int compareCells(const Row* a, const Row* b, int position) const;
+    int compareCellTo(const Row* row, int position, const FieldValue& value) const;
+    void linkRowBefore(Row* row, Row* before);
+    void unlinkRow(Row* row);
+
+    bool readsBuffer() const { return state_ == State::Edit || state_ == State::Insert; }
+    bool cellIsNull(int position) const;
+    FieldValue readCell(int position) const;
     bool writeCell(int position, const FieldValue& value);
     bool passesFilter(const Row* row) const;
     Index* currentIndex() const;
@@ -161,10 +179,11 @@ private:
     Row* priorInOrder(Row* row) const;
     Row* firstPassing(Row* from, bool forward) const;
     bool checkBrowseMode();
-    bool violatesUnique(const Row* candidate, const std::vector<FieldValue>& cells) const;
+    bool violatesUnique(const Row* candidate, const FieldValue* cells) const;
+    bool convertRow(std::span<FieldValue> values) const;
     void linkIntoIndexes(Row* row);
     void unlinkFromIndexes(Row* row);
-    void assignOrderBefore(Row* row, RowList::iterator before);
+    void assignOrder(Row* row);
     void renumberOrder();
     void resetCursor();
 
@@ -177,8 +196,19 @@ private:
     QString currentIndexName_;
     bool adHocCurrent_ = false;
 
-    RowList rows_;
+    // Rows in insertion order, as a list threaded through the rows themselves.
+    Row* head_ = nullptr;
+    Row* tail_ = nullptr;
+    size_t rowCount_ = 0;
     quint64 nextRowId_ = 1;
+    std::vector<quint32> slotOffsets_; // per field, from the start of a row's value area
+    size_t rowBytes_ = 0;
+    // Every row of a table has the same size: rows are cut from blocks that go together, and
+    // a removed row's memory waits in a free list for the next one.
+    std::vector<std::unique_ptr<unsigned char[]>> rowBlocks_;
+    unsigned char* blockCursor_ = nullptr;
+    unsigned char* blockEnd_ = nullptr;
+    void* freeRows_ = nullptr;
 
     State state_ = State::Inactive;
     Row* current_ = nullptr;
