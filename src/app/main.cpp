@@ -1,0 +1,49 @@
+#include "gui/app/gui_message_sink.h"
+#include "gui/app/main_window.h"
+#include "gui/app/program_start.h"
+#include "gui/app/window_registry.h"
+#include "util/messages.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    // The embedded browser shares its drawing context with the windows; Qt needs to know
+    // before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The browser's sandbox refuses to run for root; without it the web view would stay
+    // empty there.
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Ruvitrax"));
+    QCoreApplication::setApplicationName(QStringLiteral("Ruvitrax Show"));
+
+    ruvitrax::GuiMessageSink sink;
+    ruvitrax::GuiQuestionAsker asker;
+    const ruvitrax::ScopedMessageSink messages(&sink, &asker);
+
+    ruvitrax::WindowRegistry registry;
+    ruvitrax::TfmMain* mainWindow = ruvitrax::startUp(registry);
+    mainWindow->show();
+
+    // "RuvitraxShow PATH.ppr" opens that project once the window is up.
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (!args.isEmpty()) {
+        const QString path = args.constFirst();
+        QTimer::singleShot(0, mainWindow, [mainWindow, path] {
+            if (!mainWindow->isVisible())
+                return; // closed at start
+            if (!QFileInfo(path).isFile()) {
+                ruvitrax::ShowMessage(QStringLiteral("Project-file %1 not found").arg(path));
+                return;
+            }
+            mainWindow->LoadProject(path);
+        });
+    }
+    return app.exec();
+}

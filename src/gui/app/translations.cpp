@@ -1,0 +1,136 @@
+#include "gui/app/translations.h"
+
+#include "gui/ui/control_texts.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QWidget>
+
+namespace ruvitrax {
+
+namespace {
+
+// Each window adds its entries here when it is built.
+const QList<EnglishText> kEnglishTexts = {
+    // TfmMain
+    {"TfmMain", "FileNewItem", "Caption", "&New"},
+    {"TfmMain", "aAbout", "Caption", "Information"},
+    {"TfmMain", "MICreateWebsite", "Caption", "Create website"},
+    {"TfmMain", "sbSaveAs", "Hint", "Save as..."},
+    {"TfmMain", "sbAssignStations", "Caption", "Assign stations to line"},
+    {"TfmMain", "FileOpenItem", "Caption", "&Open"},
+    {"TfmMain", "sbOpen", "Hint", "Open"},
+    {"TfmMain", "sbWebView", "Hint", "Web-application"},
+    {"TfmMain", "FileExitItem", "Caption", "E&xit"},
+    {"TfmMain", "FileSaveAsItem", "Caption", "Save as..."},
+    {"TfmMain", "HelpMenu", "Caption", "&Help"},
+    {"TfmMain", "sbEditProject", "Caption", "Project options"},
+    {"TfmMain", "sbEditStations", "Caption", "Edit stations"},
+    {"TfmMain", "sbQueryForShow", "Hint", "Timetable information"},
+    {"TfmMain", "aHandbook", "Caption", "Manual"},
+    {"TfmMain", "FileMenu", "Caption", "&File"},
+    {"TfmMain", "sbTimeTableInformation", "Caption", "Timetable information"},
+    {"TfmMain", "sbEditLines", "Caption", "Edit lines"},
+    {"TfmMain", "sbEditLineNetworkPlans", "Caption", "Line maps"},
+    {"TfmMain", "OpenSampleProject", "Caption", "Load sample project"},
+    {"TfmMain", "sbEditTimeTable", "Caption", "Edit timetables"},
+    {"TfmMain", "MIProject", "Caption", "&Project"},
+    {"TfmMain", "FileSaveItem", "Caption", "&Save"},
+    {"TfmMain", "aWebsite", "Caption", "Website"},
+    {"TfmMain", "sbSave", "Hint", "Save"},
+    {"TfmMain", "sbNew", "Hint", "New"},
+    {"TfmMain", "sbWebUpdate", "Hint", "Check for updates"},
+    {"TfmMain", "aUpdateSearch", "Caption", "Check for updates"},
+    {"TfmMain", "aUpdatePrefs", "Caption", "Update options..."},
+
+    // TDlgFirstSave
+    {"TDlgFirstSave", "mInfo", "Text",
+     "A new project requires to be saved before entering data. On the save dialog we suggest "
+     "to use an empty directory. A file name for the project is required."},
+    {"TDlgFirstSave", "", "Caption", "Remark"},
+
+    // TfmUpdatePrefs
+    {"TfmUpdatePrefs", "cbAutoSearch", "Caption", "Automatically check for updates"},
+    {"TfmUpdatePrefs", "rgAutoSearch", "Items[2]", "Weekly"},
+    {"TfmUpdatePrefs", "bbCancel", "Caption", "Cancel"},
+    {"TfmUpdatePrefs", "bbUpdateCheckNow", "Caption", "Check for updates now"},
+    {"TfmUpdatePrefs", "rgAutoSearch", "Items[1]", "Daily"},
+    {"TfmUpdatePrefs", "", "Caption", "Update options"},
+    {"TfmUpdatePrefs", "rgAutoSearch", "Items[0]", "At program start"},
+
+    // TfmWebView
+    {"TfmWebView", "bbClose", "Caption", "Close"},
+    {"TfmWebView", "", "Caption", "Ruvitrax home - applications"},
+};
+
+bool applyEntry(QWidget* window, const EnglishText& entry) {
+    const QString controlName = QString::fromUtf8(entry.control);
+    QObject* control = controlName.isEmpty() ? window : window->findChild<QObject*>(controlName);
+    if (!control)
+        return false;
+    const QString property = QString::fromUtf8(entry.property);
+    const QString text = QString::fromUtf8(entry.text);
+
+    static const QRegularExpression indexed(QStringLiteral("^(Items|Tabs)\\[(\\d+)\\]$"));
+    const QRegularExpressionMatch match = indexed.match(property);
+    if (match.hasMatch()) {
+        const int index = match.captured(2).toInt();
+        return match.captured(1) == QLatin1String("Items") ? setControlItem(control, index, text)
+                                                           : setControlTab(control, index, text);
+    }
+    if (property == QLatin1String("Caption"))
+        return setControlCaption(control, text);
+    if (property == QLatin1String("Hint"))
+        return setControlHint(control, text);
+    if (property == QLatin1String("Filter"))
+        return setControlFilter(control, text);
+    if (property == QLatin1String("Items"))
+        return setControlItems(control, parseQuotedItems(text));
+    if (property == QLatin1String("Text"))
+        return setControlText(control, text);
+    if (property == QLatin1String("EditLabel.Caption"))
+        return setControlEditLabel(window, control, text);
+    return false;
+}
+
+} // namespace
+
+const QList<EnglishText>& englishTexts() {
+    return kEnglishTexts;
+}
+
+QString windowClassName(const QWidget* window) {
+    const QString name = QString::fromLatin1(window->metaObject()->className());
+    const qsizetype colons = name.lastIndexOf(QStringLiteral("::"));
+    return colons < 0 ? name : name.mid(colons + 2);
+}
+
+QStringList parseQuotedItems(const QString& text) {
+    QStringList items;
+    static const QRegularExpression quoted(QStringLiteral("\"([^\"]*)\""));
+    for (const QRegularExpressionMatch& match : quoted.globalMatch(text))
+        items.append(match.captured(1));
+    return items;
+}
+
+QStringList ApplyEnglishTexts(const QList<QWidget*>& windows) {
+    QHash<QString, QWidget*> byClass;
+    for (QWidget* window : windows)
+        if (window)
+            byClass.insert(windowClassName(window), window);
+
+    QStringList unresolved;
+    for (const EnglishText& entry : kEnglishTexts) {
+        QWidget* window = byClass.value(QString::fromUtf8(entry.window));
+        if (!window)
+            continue;
+        if (!applyEntry(window, entry))
+            unresolved.append(QStringLiteral("%1.%2.%3")
+                                  .arg(QString::fromUtf8(entry.window),
+                                       QString::fromUtf8(entry.control),
+                                       QString::fromUtf8(entry.property)));
+    }
+    return unresolved;
+}
+
+} // namespace ruvitrax

@@ -1,0 +1,52 @@
+#include "gui/app/window_registry.h"
+
+#include "gui/app/first_save_dlg.h"
+#include "gui/app/main_window.h"
+#include "gui/app/showinfo.h"
+#include "gui/app/translations.h"
+#include "gui/app/update_prefs_form.h"
+#include "gui/website/web_view.h"
+#include "store/data_module.h"
+
+namespace ruvitrax {
+
+WindowRegistry::WindowRegistry() = default;
+
+WindowRegistry::~WindowRegistry() {
+    windows_.clear();
+    while (!owned_.empty())
+        owned_.pop_back();
+}
+
+// The start order. Windows still to be built take their place in this sequence:
+//   TfmMain, TfmEditStations, TfmEditProject, TDlgFirstSave, TfmEditLines,
+//   TfmEditLineStations, TfmEditTimeTable, TfmWebCopy, TfmEditLineMapLines,
+//   TfmEditLineNetworkPlans, TfmFehlerkorrektur, TAboutBox, TfmCreateWebsite,
+//   TfmQueryOptions, TfmConnectionBar, TfmConnectionTable, TfmConnectionNetwork,
+//   TfmTimeTableEditorHelp, TfmImport, TfmGraphicSchedule, TfmPrintLineMap, TfmUpdatePrefs,
+//   TfmWebsiteVehicle, TfmQuery, the data module Tdm1, TfmWebView.
+// The main window is created before the data module, so its constructor must not touch the
+// tables.
+void WindowRegistry::createWindows() {
+    TfmMain* main = add(std::make_unique<TfmMain>(this));
+    add(std::make_unique<TDlgFirstSave>());
+    add(std::make_unique<TAboutBox>());
+    auto* updatePrefs = add(std::make_unique<TfmUpdatePrefs>());
+    QObject::connect(updatePrefs, &TfmUpdatePrefs::updateCheckNowRequested, main,
+                     &TfmMain::MakeUpdate);
+    dm1();
+    add(std::make_unique<TfmWebView>());
+}
+
+QWidget* WindowRegistry::window(const QString& className) const {
+    for (QWidget* window : windows_)
+        if (windowClassName(window) == className)
+            return window;
+    return nullptr;
+}
+
+TfmMain* WindowRegistry::mainWindow() const {
+    return find<TfmMain>();
+}
+
+} // namespace ruvitrax

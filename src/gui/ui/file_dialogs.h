@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+namespace ruvitrax {
+
+// How a window asks for a file: a named object per dialog, so that the English text table
+// reaches its filter by name like any control, and the window keeps the folder and file name
+// for the next time.
+class FileDialogSettings : public QObject {
+    Q_OBJECT
+public:
+    enum class Mode { Open, Save };
+    FileDialogSettings(QObject* parent, const QString& name, Mode mode);
+
+    Mode mode;
+    // "Description|pattern" pairs separated by "|", e.g. "Ruvitrax Project (*.ppr)|*.PPR".
+    QString filter;
+    QString defaultExt; // without the dot; added to a typed name that has no extension
+    QString initialDir;
+    QString fileName;
+
+    // The filter as Qt's file dialogs write it: "Ruvitrax Project (*.ppr)".
+    QString qtFilter() const;
+    // `path` with the default extension when it has none.
+    QString withDefaultExt(const QString& path) const;
+};
+
+// "Text file|*.txt|All|*.*" becomes "Text file (*.txt);;All (*.*)"; a description that already
+// names its pattern in parentheses stays as it is.
+QString qtFileFilter(const QString& filter);
+
+// Asks the user for a file; returns an empty text when they cancel. Tests install a chooser
+// that answers without a person.
+class FileChooser {
+public:
+    virtual ~FileChooser() = default;
+    virtual QString choose(QWidget* parent, const FileDialogSettings& dialog) = 0;
+};
+
+// Asks through the installed chooser (without one, Qt's file dialog) and remembers the
+// chosen file name in `dialog`.
+QString chooseFile(QWidget* parent, FileDialogSettings& dialog);
+void setFileChooser(FileChooser* chooser);
+
+class ScopedFileChooser {
+public:
+    explicit ScopedFileChooser(FileChooser* chooser);
+    ~ScopedFileChooser();
+    ScopedFileChooser(const ScopedFileChooser&) = delete;
+    ScopedFileChooser& operator=(const ScopedFileChooser&) = delete;
+
+private:
+    FileChooser* previous_;
+};
+
+} // namespace ruvitrax

@@ -1,0 +1,193 @@
+#include "gui/app/main_window.h"
+#include "gui/app/program_start.h"
+#include "gui/app/window_registry.h"
+#include "store/project_file.h"
+#include "store/project_paths.h"
+#include "store/project_savers.h"
+#include "util/messages.h"
+
+#include "gui_test_support.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace ruvitrax {
+namespace {
+
+// A started program (every window, English texts) with a recorded message sink, scripted
+// dialogs and a temporary folder for projects; no project is open at the start.
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(projects.isValid());
+        test::clearProgramSettings();
+        SetProjectFile(QString());
+        resetProjectFileStamped();
+        main = startUp(registry);
+        ASSERT_TRUE(main);
+    }
+    void TearDown() override { SetProjectFile(QString()); }
+
+    QWidget* control(const char* name) const {
+        auto* found = main->findChild<QWidget*>(QString::fromLatin1(name));
+        EXPECT_TRUE(found) << name;
+        return found;
+    }
+    // Whether the control is offered: not hidden itself, and its panel not hidden either.
+    bool offered(const char* name) const {
+        QWidget* widget = control(name);
+        return widget && widget->isVisibleTo(main);
+    }
+    void click(const char* name) const {
+        if (auto* button = qobject_cast<QAbstractButton*>(control(name)))
+            button->click();
+    }
+
+    // Creates a project through "New" at `relativePath` below the temporary folder.
+    QString newProject(const QString& relativePath) {
+        const QString path = projects.filePath(relativePath);
+        chooser.answers = {path};
+        main->FileNew();
+        return path;
+    }
+
+    QTemporaryDir projects;
+    RecordingMessageSink messages;
+    FixedAnswerAsker asker{Answer::No};
+    ScopedMessageSink messageGuard{&messages, &asker};
+    test::ScriptedModalRunner dialogs;
+    test::ScriptedFileChooser chooser;
+    WindowRegistry registry;
+    TfmMain* main = nullptr;
+};
+
+TEST_F(MainWindow, BeforeAProjectOnlyTheContactButtonIsOffered) {
+    for (const char* name : {"sbEditProject", "sbEditStations", "sbEditLines", "sbAssignStations",
+                             "sbEditTimeTable", "sbEditLineNetworkPlans", "sbWebUpdate",
+                             "sbTimeTableInformation", "sbSave", "sbSaveAs", "sbQuery"})
+        EXPECT_FALSE(offered(name)) << name;
+    EXPECT_TRUE(offered("sbContact"));
+    EXPECT_TRUE(offered("sbNew"));
+    EXPECT_TRUE(offered("sbOpen"));
+    EXPECT_FALSE(control("sbWebView")->isEnabled());
+    EXPECT_EQ(main->windowTitle(), "Ruvitrax Show 0.1.0");
+}
+
+TEST_F(MainWindow, NewAsksWhereToSaveAndWritesTheNewProject) {
+    const QString path = newProject(QStringLiteral("Stadt/Stadt.ppr"));
+    EXPECT_EQ(dialogs.shown, QStringList({"TDlgFirstSave"}));
+    EXPECT_EQ(chooser.filtersSeen, QStringList({"Ruvitrax Project (*.ppr)"}));
+    EXPECT_EQ(ProjectFile(), path);
+    for (const char* file : {"Stadt.ppr", "daygroups.ptf", "prefs.ptf", "webloader.htm"})
+        EXPECT_TRUE(QFileInfo::exists(
+            projects.filePath(QStringLiteral("Stadt/") + QString::fromLatin1(file))))
+            << file;
+    EXPECT_EQ(main->windowTitle(), "Ruvitrax Show:  Stadt.ppr");
+    EXPECT_TRUE(offered("sbEditProject"));
+    EXPECT_TRUE(offered("sbEditStations"));
+    EXPECT_TRUE(control("sbEditProject")->isEnabled());
+    for (const char* name : {"sbEditLines", "sbAssignStations", "sbEditTimeTable",
+                             "sbEditLineNetworkPlans", "sbTimeTableInformation"})
+        EXPECT_FALSE(offered(name)) << name;
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('\n').toStdString();
+}
+
+TEST_F(MainWindow, NewProjectNameWithoutExtensionGetsPpr) {
+    newProject(QStringLiteral("Dorf"));
+    EXPECT_EQ(QFileInfo(ProjectFile()).fileName(), "Dorf.ppr");
+    EXPECT_TRUE(QFileInfo::exists(projects.filePath(QStringLiteral("Dorf.ppr"))));
+}
+
+TEST_F(MainWindow, CancellingNewHidesTheWorkPanelButKeepsTheOpenProject) {
+    const QString path = newProject(QStringLiteral("Stadt/Stadt.ppr"));
+    chooser.answers = {QString()};
+    main->FileNew();
+    EXPECT_EQ(ProjectFile(), path);
+    EXPECT_FALSE(offered("paWorkChoice"));
+    EXPECT_EQ(main->windowTitle(), "Ruvitrax Show:  Stadt.ppr");
+}
+
+TEST_F(MainWindow, OpeningShowsTheWorkButtonsThatTheFilesAllow) {
+    const QString path = newProject(QStringLiteral("Stadt/Stadt.ppr"));
+    ASSERT_TRUE(SaveStations());
+    ASSERT_TRUE(SaveLines());
+
+    WindowRegistry other;
+    TfmMain* fresh = startUp(other);
+    chooser.answers = {path};
+    fresh->findChild<QAction*>(QStringLiteral("FileOpenItem"))->trigger();
+    const auto isOffered = [fresh](const char* name) {
+        return fresh->findChild<QWidget*>(QString::fromLatin1(name))->isVisibleTo(fresh);
+    };
+    EXPECT_EQ(chooser.filtersSeen.last(), "Ruvitrax Projects (*.ppr)");
+    EXPECT_EQ(fresh->windowTitle(), "Ruvitrax Show: Stadt.ppr");
+    EXPECT_TRUE(isOffered("sbEditProject"));
+    EXPECT_TRUE(isOffered("sbEditStations"));
+    EXPECT_TRUE(isOffered("sbEditLines"));
+    EXPECT_TRUE(isOffered("sbAssignStations"));
+    EXPECT_FALSE(isOffered("sbEditTimeTable"));
+    EXPECT_FALSE(isOffered("sbTimeTableInformation"));
+    EXPECT_FALSE(isOffered("sbEditLineNetworkPlans"));
+
+    // With line stations the timetables are offered, even to a window that never saw them.
+    ASSERT_TRUE(SaveLineStations());
+    WindowRegistry third;
+    TfmMain* later = startUp(third);
+    later->LoadProject(path);
+    EXPECT_TRUE(later->findChild<QWidget*>(QStringLiteral("sbEditTimeTable"))->isVisibleTo(later));
+    EXPECT_TRUE(
+        later->findChild<QWidget*>(QStringLiteral("sbTimeTableInformation"))->isVisibleTo(later));
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('\n').toStdString();
+}
+
+TEST_F(MainWindow, OpeningAProjectWithoutStationsOffersOnlyTheFirstSteps) {
+    const QString path = newProject(QStringLiteral("Leer/Leer.ppr"));
+    main->stationsSaved();
+    main->linesSaved();
+    main->lineStationsSaved();
+    main->LoadProject(path);
+    EXPECT_TRUE(offered("sbEditProject"));
+    EXPECT_TRUE(offered("sbEditStations"));
+    EXPECT_FALSE(offered("sbEditLines"));
+    EXPECT_FALSE(offered("sbAssignStations"));
+    EXPECT_FALSE(offered("sbEditTimeTable"));
+    EXPECT_FALSE(offered("sbTimeTableInformation"));
+}
+
+TEST_F(MainWindow, EditorsSavingOfferTheNextStep) {
+    newProject(QStringLiteral("Stadt/Stadt.ppr"));
+    main->stationsSaved();
+    EXPECT_TRUE(offered("sbEditLines"));
+    EXPECT_FALSE(offered("sbAssignStations"));
+    main->linesSaved();
+    EXPECT_TRUE(offered("sbAssignStations"));
+    EXPECT_FALSE(offered("sbEditTimeTable"));
+    main->lineStationsSaved();
+    EXPECT_TRUE(offered("sbEditTimeTable"));
+    EXPECT_TRUE(offered("sbTimeTableInformation"));
+}
+
+TEST_F(MainWindow, TimetableInformationNeedsAProject) {
+    click("sbTimeTableInformation");
+    EXPECT_EQ(messages.messages, QStringList({"No project loaded"}));
+    messages.messages.clear();
+    newProject(QStringLiteral("Stadt/Stadt.ppr"));
+    click("sbTimeTableInformation");
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(MainWindow, SampleProjectEntryFollowsTheSampleFound) {
+    auto* item = main->findChild<QAction*>(QStringLiteral("OpenSampleProject"));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->isVisible(), !main->sampleProjectPath().isEmpty());
+    EXPECT_EQ(item->text(), "Load sample project");
+}
+
+} // namespace
+} // namespace ruvitrax
