@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to the table file reader: into a table with fixed fields, into a table
 // built from the file, and back through the writer. Whatever the writer produces from a loaded
-// table must load again with the same rows; anything else aborts.
+// table must load again with the same rows, and the loader must agree with the parser that
+// keeps every item; anything else aborts.
 
 #include "store/ptf_bytes_loader.h"
+#include "store/ptf_parser.h"
 #include "store/ptf_table_io.h"
 #include "store/table.h"
 #include "util/messages.h"
@@ -75,8 +77,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkRoundTrip(stations, again, true);
     }
 
+    // The parser that keeps every item and the two-pass loader must agree on the verdict, the
+    // columns and the rows.
+    PtfDocument document;
+    const bool parsed = parsePtfBytes(bytes, document);
+    const int reason = PtfLastError();
     Table fromFile(QStringLiteral("temporary"));
-    if (loadPtfBytesAsTable(bytes, fromFile)) {
+    const bool loaded = loadPtfBytesAsTable(bytes, fromFile);
+    if (loaded != parsed || PtfLastError() != reason)
+        fail("the loader and the parser disagree on the file", QString::fromUtf8(bytes));
+    if (loaded) {
+        const QList<PtfColumn> columns = inferPtfColumns(document);
+        bool same = columns.size() == fromFile.fieldCount() &&
+                    size_t(rowCount(fromFile)) == document.rowCount();
+        for (int c = 0; same && c < fromFile.fieldCount(); ++c) {
+            const PtfColumn& col = columns[c];
+            const FieldDef& field = fromFile.fieldAt(c);
+            same = field.name == col.name && field.type == col.type &&
+                   field.size == (col.type == FieldType::Text ? col.size + 16 : 0);
+        }
+        if (!same)
+            fail("the loader and the parser disagree on the columns", QString::fromUtf8(bytes));
         Table again(QStringLiteral("temporary"));
         checkRoundTrip(fromFile, again, false);
     }

@@ -97,6 +97,38 @@ TEST(PtfRegression, UnusualEndingsOfTheColumnCountLoadAlike) {
     }
 }
 
+// A claimed column count far beyond the items was once used to size the first pass's column
+// list before it was checked: an out-of-memory abort instead of a rejection (found by fuzzing).
+TEST(PtfRegression, AHugeColumnCountIsRejectedWithoutSizingAnything) {
+    const QByteArray endings[] = {
+        "\"A\",\"B\",1,2,999999999",            // read by the guess before the first pass
+        "\"A\",\"B\",1,2,1\r\n999999993\"open", // only the full walk finds this count
+        "\"A\",\"B\",1,2,2147483647",
+    };
+    for (const QByteArray& items : endings) {
+        Table t;
+        EXPECT_FALSE(loadPtfBytesAsTable(ptfFile(items), t)) << items.constData();
+        EXPECT_EQ(PtfLastError(), PtfBadColumnNames) << items.constData();
+        PtfDocument document;
+        EXPECT_FALSE(parsePtfBytes(ptfFile(items), document));
+        EXPECT_EQ(PtfLastError(), PtfBadColumnNames) << items.constData();
+    }
+}
+
+// A number among the column names left the first pass's column list short while it went on
+// inferring the types of the values below (a read past its end, found by fuzzing).
+TEST(PtfRegression, ANumberAmongTheNamesIsRejectedWithoutReadingPastTheColumns) {
+    const QByteArray files[] = {
+        "\"A\",5,\"x\",\"y\",2",
+        "\"A\",null,\"x\",\"y\",\"z\",\"w\",2",
+    };
+    for (const QByteArray& items : files) {
+        Table t;
+        EXPECT_FALSE(loadPtfBytesAsTable(ptfFile(items), t)) << items.constData();
+        EXPECT_EQ(PtfLastError(), PtfBadColumnNames) << items.constData();
+    }
+}
+
 // Text column sizes count UTF-16 units of the decoded text; the loader counts bytes where they
 // cannot raise the size and decodes where they might.
 TEST(PtfRegression, TextColumnSizesCountDecodedCharacters) {

@@ -462,9 +462,8 @@ private:
 // the column types for an assumed column count.
 class CheckSink {
 public:
-    CheckSink(int columns, bool inferTypes) : columns_(size_t(columns)), infer_(inferTypes) {
-        layout.columns.reserve(columns);
-    }
+    // `columns` is not checked yet (it may be any count a file claims): nothing is sized by it.
+    CheckSink(int columns, bool inferTypes) : columns_(size_t(columns)), infer_(inferTypes) {}
     bool stopped() const { return false; }
 
     void string(const char* s, size_t n, bool escaped) {
@@ -496,8 +495,12 @@ public:
 
     void value(const char* s, size_t n) {
         const size_t j = checks.itemCount++;
-        if (j < columns_)
+        if (j < columns_) {
+            // Not a name: the file is rejected, but the column keeps its place so that the
+            // inference over the values below stays within the list.
             namesAreStrings = false;
+            layout.columns.append(PtfColumn{});
+        }
         if (n == 0) {
             checks.sawEmpty = true;
             return;
@@ -815,6 +818,8 @@ bool scanPtfBytes(const QByteArray& bytes, PtfLayout& layout, bool inferTypes) {
         return false;
     std::optional<CheckSink> again;
     CheckSink* result = &first;
+    if (size_t(columns) > first.checks.itemCount)
+        return reject(PtfBadColumnNames);
     if (columns != guess) {
         // The text ends in a way the guess misread; walk it again with the real count.
         again.emplace(int(columns), inferTypes);
