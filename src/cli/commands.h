@@ -10,5 +10,7 @@ namespace ruvitrax::cli {
 int runPtfCommand(const QStringList& args, std::FILE* out);
 int runNewCommand(const QStringList& args, std::FILE* out);
 int runInfoCommand(const QStringList& args, std::FILE* out);
+int runQueryCommand(const QStringList& args, std::FILE* out);
+int runGenerateCommand(const QStringList& args, std::FILE* out);
 
 } // namespace ruvitrax::cli

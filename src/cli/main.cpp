@@ -17,7 +17,16 @@ void printUsage(std::FILE* to) {
                      "                 create a new project: the project file, daygroups.ptf,\n"
                      "                 prefs.ptf and webloader.htm\n"
                      "  info NAME.ppr  load a project and print its name, LastSave, the row count\n"
-                     "                 of every table and the messages of the load\n");
+                     "                 of every table and the messages of the load\n"
+                     "  query NAME.ppr --from NAME --to NAME --day TEXT --time HH:MM\n"
+                     "        [--depth N] [--max-transfers N] [--max-connections N]\n"
+                     "        [--max-seconds N] [--12h] [--json]\n"
+                     "                 search journeys and print them as the query window does\n"
+                     "                 (or as JSON); an unknown station or day gives exit code 2\n"
+                     "  generate --stations N --lines M --trips-per-hour K [--seed S]\n"
+                     "        FOLDER/NAME.ppr\n"
+                     "                 write a synthetic project with timetables into an empty\n"
+                     "                 folder; the same arguments give the same files\n");
 }
 
 } // namespace
@@ -38,6 +47,10 @@ int main(int argc, char** argv) {
         return ruvitrax::cli::runNewCommand(args, stdout);
     if (command == QLatin1String("info"))
         return ruvitrax::cli::runInfoCommand(args, stdout);
+    if (command == QLatin1String("query"))
+        return ruvitrax::cli::runQueryCommand(args, stdout);
+    if (command == QLatin1String("generate"))
+        return ruvitrax::cli::runGenerateCommand(args, stdout);
     std::fprintf(stderr, "ruvitrax: unknown command \"%s\"\n", qPrintable(command));
     printUsage(stderr);
     return 2;

@@ -59,13 +59,13 @@ std::vector<DistanceSectionLists> readDistanceSections(const IniFile& ini) {
 }
 
 StationDistances directStationDistances(const std::vector<DistanceSectionLists>& sections,
-                                        int slots) {
+                                        int stationSlots) {
     StationDistances d;
-    d.slots = slots;
-    const size_t n = size_t(std::max(slots, 0));
+    d.stationSlots = stationSlots;
+    const size_t n = size_t(std::max(stationSlots, 0));
     d.minutes.assign(n * n, kUnknown);
     d.hops.assign(n * n, kUnknownHops);
-    auto valid = [slots](int s) { return s > 0 && s < slots; };
+    auto valid = [stationSlots](int s) { return s > 0 && s < stationSlots; };
     for (const DistanceSectionLists& section : sections) {
         const std::vector<int>& st = section.stations;
         for (size_t i = 0; i < st.size(); ++i) {
@@ -100,7 +100,7 @@ StationDistances directStationDistances(const std::vector<DistanceSectionLists>&
 }
 
 void closeStationDistancesByPasses(StationDistances& d) {
-    const size_t n = size_t(std::max(d.slots, 0));
+    const size_t n = size_t(std::max(d.stationSlots, 0));
     bool changed = true;
     while (changed) {
         changed = false;
@@ -182,10 +182,10 @@ struct EdgeList {
 // off and staying on cost the same); a position after an unknown segment becomes a helper node
 // that one can board at but not get off at, and the unknown segment costs nothing, exactly as
 // the distance1 sums skip it.
-SparseGraph minutesGraph(const std::vector<DistanceSectionLists>& sections, int slots) {
+SparseGraph minutesGraph(const std::vector<DistanceSectionLists>& sections, int stationSlots) {
     EdgeList list;
-    list.nodeCount = slots;
-    auto valid = [slots](int s) { return s > 0 && s < slots; };
+    list.nodeCount = stationSlots;
+    auto valid = [stationSlots](int s) { return s > 0 && s < stationSlots; };
     for (const DistanceSectionLists& section : sections) {
         const std::vector<int>& st = section.stations;
         int previous = -1;
@@ -271,11 +271,11 @@ struct RideNetwork {
     std::vector<std::vector<int>> skipTargets;    // per station
 };
 
-RideNetwork rideNetwork(const std::vector<DistanceSectionLists>& sections, int slots) {
+RideNetwork rideNetwork(const std::vector<DistanceSectionLists>& sections, int stationSlots) {
     RideNetwork net;
-    net.boardings.resize(size_t(std::max(slots, 0)));
-    net.skipTargets.resize(size_t(std::max(slots, 0)));
-    auto valid = [slots](int s) { return s > 0 && s < slots; };
+    net.boardings.resize(size_t(std::max(stationSlots, 0)));
+    net.skipTargets.resize(size_t(std::max(stationSlots, 0)));
+    auto valid = [stationSlots](int s) { return s > 0 && s < stationSlots; };
     std::map<std::vector<int>, int> seen; // station and flag per position -> chain
     for (const DistanceSectionLists& section : sections) {
         const std::vector<int>& st = section.stations;
@@ -308,8 +308,8 @@ RideNetwork rideNetwork(const std::vector<DistanceSectionLists>& sections, int s
 // position is walked only up to where an earlier boarding of it already walked.
 class RideLayers {
 public:
-    RideLayers(const RideNetwork& net, int slots)
-        : net_(net), rides_(size_t(std::max(slots, 0)), kNone),
+    RideLayers(const RideNetwork& net, int stationSlots)
+        : net_(net), rides_(size_t(std::max(stationSlots, 0)), kNone),
           boardedAt_(net.chains.size(), std::numeric_limits<int>::max()) {}
 
     const std::vector<int>& run(int start) {
@@ -357,10 +357,10 @@ private:
 } // namespace
 
 StationDistances leastStationDistances(const std::vector<DistanceSectionLists>& sections,
-                                       int slots) {
+                                       int stationSlots) {
     StationDistances d;
-    d.slots = slots;
-    const size_t n = size_t(std::max(slots, 0));
+    d.stationSlots = stationSlots;
+    const size_t n = size_t(std::max(stationSlots, 0));
     d.minutes.assign(n * n, kUnknown);
     d.hops.assign(n * n, kUnknownHops);
     if (n == 0)
@@ -371,13 +371,13 @@ StationDistances leastStationDistances(const std::vector<DistanceSectionLists>& 
     std::vector<int> diagonal(n, kUnknown);
     for (const DistanceSectionLists& section : sections)
         for (const DistanceSectionLists::Skip& skip : section.skips)
-            if (skip.from == skip.to && skip.from > 0 && skip.from < slots)
+            if (skip.from == skip.to && skip.from > 0 && skip.from < stationSlots)
                 diagonal[size_t(skip.from)] = std::min(diagonal[size_t(skip.from)], skip.minutes);
 
-    const SparseGraph graph = minutesGraph(sections, slots);
+    const SparseGraph graph = minutesGraph(sections, stationSlots);
     MinuteBuckets buckets(graph.nodeCount);
-    const RideNetwork net = rideNetwork(sections, slots);
-    RideLayers layers(net, slots);
+    const RideNetwork net = rideNetwork(sections, stationSlots);
+    RideLayers layers(net, stationSlots);
     for (size_t a = 1; a < n; ++a) {
         std::int32_t* minutesRow = &d.minutes[a * n];
         const std::vector<int>& dist = buckets.run(graph, int(a));

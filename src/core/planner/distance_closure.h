@@ -28,9 +28,10 @@ struct DistanceSectionLists {
 std::vector<DistanceSectionLists> readDistanceSections(const IniFile& ini);
 
 // Least ride minutes and least change counts between every two stations, as flat row-major
-// matrices of `slots` × `slots` (slot = station ID; IDs outside 1..slots-1 are ignored).
+// matrices of `stationSlots` × `stationSlots` (slot = station ID; IDs outside 1..stationSlots-1 are
+// ignored).
 struct StationDistances {
-    int slots = 0;
+    int stationSlots = 0;
     std::vector<std::int32_t> minutes;
     std::vector<std::uint8_t> hops;
 };
@@ -38,17 +39,17 @@ struct StationDistances {
 // The direct values of the lists: minutes along each distance1 list (skipping unknown segments),
 // the distance2 triples, and the diagonal; a change count of 0 wherever distance1 lowered a value.
 StationDistances directStationDistances(const std::vector<DistanceSectionLists>& sections,
-                                        int slots);
+                                        int stationSlots);
 
 // Closes the direct values by repeated passes over every triple of stations until a pass lowers
-// no minute. Costs slots³ per pass; kept as the reference the fast closure is measured against.
-// Its change counts stop where the minutes stop, so they can stay above the least count.
+// no minute. Costs stationSlots³ per pass; kept as the reference the fast closure is measured
+// against. Its change counts stop where the minutes stop, so they can stay above the least count.
 void closeStationDistancesByPasses(StationDistances& distances);
 
 // The same least minutes as the passes, computed per start station over the sparse network of
 // the lists, and the least change counts: the fewest rides minus one, where one ride is any
 // distance1 stretch whose last segment is known or any distance2 triple.
 StationDistances leastStationDistances(const std::vector<DistanceSectionLists>& sections,
-                                       int slots);
+                                       int stationSlots);
 
 } // namespace ruvitrax
