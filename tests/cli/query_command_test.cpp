@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct CliResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliResult ruvitrax(const QStringList& args) {
+    QProcess p;
+    p.start(RUVITRAX_CLI, args);
+    p.waitForFinished(120000);
+    return CliResult{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                     QString::fromUtf8(p.readAllStandardError())};
+}
+
+QByteArray bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString generated(const QTemporaryDir& dir, const QString& name, const QString& seed) {
+    const QString project = QDir(dir.path()).filePath(name + "/Net.ppr");
+    const CliResult run = ruvitrax({"generate", "--stations", "60", "--lines", "5",
+                                    "--trips-per-hour", "4", "--seed", seed, project});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    return project;
+}
+
+} // namespace
+
+TEST(CliGenerate, SameArgumentsGiveTheSameProject) {
+    QTemporaryDir dir;
+    const QString first = generated(dir, "a", "5");
+    const QString second = generated(dir, "b", "5");
+    const QString other = generated(dir, "c", "6");
+    const QDir a = QFileInfo(first).dir();
+    const QStringList files = a.entryList(QDir::Files);
+    EXPECT_TRUE(files.contains("distances.ini"));
+    EXPECT_TRUE(files.contains("distances.js"));
+    EXPECT_TRUE(files.contains("intervals.ptf"));
+    EXPECT_TRUE(files.contains("ttc_1.ptf"));
+    for (const QString& name : files) {
+        if (name.endsWith(".ppr") || name == "webloader.htm")
+            continue; // the save time and the folder's own address
+        EXPECT_EQ(bytes(a.filePath(name)), bytes(QFileInfo(second).dir().filePath(name))) << name.toStdString();
+    }
+    EXPECT_NE(bytes(a.filePath("line_stations.ptf")),
+              bytes(QFileInfo(other).dir().filePath("line_stations.ptf")));
+
+    // Not into a folder that holds files already, and not without the sizes.
+    EXPECT_EQ(
+        ruvitrax({"generate", "--stations", "60", "--lines", "5", "--trips-per-hour", "4", first})
+            .exitCode,
+        1);
+    EXPECT_EQ(
+        ruvitrax({"generate", "--stations", "60", QDir(dir.path()).filePath("d/N.ppr")}).exitCode,
+        2);
+}
+
+TEST(CliQuery, PrintsTheSameConnectionsEveryTime) {
+    QTemporaryDir dir;
+    const QString project = generated(dir, "net", "3");
+    // Stations 1 and 29 of the generated town.
+    const QStringList query{"query",          project, "--from",       "Market Street", "--to",
+                            "Harbour Square", "--day", "Working days", "--time",        "07:30"};
+    const CliResult first = ruvitrax(query);
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_TRUE(first.out.startsWith("Search time: ")) << first.out.toStdString();
+    EXPECT_TRUE(first.out.contains("\n\nConnections:\n\n1) Arrival in "))
+        << first.out.toStdString();
+    EXPECT_EQ(ruvitrax(query).out, first.out);
+
+    const CliResult json = ruvitrax(query + QStringList{"--json", "--max-connections", "2"});
+    ASSERT_EQ(json.exitCode, 0);
+    const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    const QJsonArray connections = root["connections"].toArray();
+    ASSERT_FALSE(connections.isEmpty());
+    EXPECT_LE(connections.size(), 2);
+    const QJsonArray legs = connections[0].toObject()["legs"].toArray();
+    ASSERT_FALSE(legs.isEmpty());
+    EXPECT_EQ(legs.first().toObject()["from"].toString(), "Market Street");
+    EXPECT_EQ(legs.last().toObject()["to"].toString(), "Harbour Square");
+    // The text lists the same first leg.
+    const QJsonObject leg = legs.first().toObject();
+    EXPECT_TRUE(first.out.contains(leg["line"].toString() + ": Market Street to " +
+                                   leg["to"].toString() +
+                                   ", departure: " + leg["departure"].toString()));
+}
+
+TEST(CliQuery, UnknownStationDayOrTimeIsAUsageError) {
+    QTemporaryDir dir;
+    const QString project = generated(dir, "net", "3");
+    const QStringList base{"query", project, "--time", "07:30"};
+    struct Case {
+        QStringList args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--from", "Nowhere", "--to", "Market Street", "--day", "Working days"},
+         "there is no station \"Nowhere\""},
+        {{"--from", "Market Street", "--to", "Church Street", "--day", "Monday"},
+         "there is no day \"Monday\"; the days are: Working days, Saturday, Sunday and holidays"},
+        {{"--from", "Market Street", "--to", "Church Street", "--day", "Working days", "--depth",
+          "0"},
+         "--depth takes a number from 1 to 1000"},
+    };
+    for (const Case& c : cases) {
+        const CliResult run = ruvitrax(base + c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.message;
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+    }
+    const CliResult badTime =
+        ruvitrax({"query", project, "--from", "Market Street", "--to", "Church Street", "--day",
+                  "Working days", "--time", "7h30"});
+    EXPECT_EQ(badTime.exitCode, 2);
+}
+
+TEST(CliQuery, SampleProjectAnswersAndRepeatsItself) {
+    const QString sample = QDir(RUVITRAX_PROGRAM_DIR).filePath("SampleTown/SampleTown.ppr");
+    if (!QFile::exists(sample))
+        GTEST_SKIP() << "no sample project beside the program";
+    const QStringList query{"query",     sample,  "--from",       "Hauptbahnhof", "--to",
+                            "Flughafen", "--day", "Working days", "--time",       "07:30"};
+    const CliResult first = ruvitrax(query);
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_TRUE(first.out.contains("Connections:")) << first.out.toStdString();
+    EXPECT_TRUE(first.out.contains(": Hauptbahnhof to ")) << first.out.toStdString();
+    EXPECT_EQ(ruvitrax(query).out, first.out);
+}
