@@ -15,7 +15,7 @@ build-asan: deps
 	cmake --build --preset asan -j $(JOBS)
 
 run: build
-	./build/dev/bin/ruvitrax ptf build/dev/bin/default_prefs.ptf build/dev/bin/default_daygroups.ptf build/dev/bin/line_map_prefs.ptf
+	./build/dev/bin/RuvitraxShow build/dev/bin/SampleTown/SampleTown.ppr
 
 test: build build-asan
 	ctest --preset dev -j $(JOBS)
