@@ -297,8 +297,14 @@ public:
 
 void printRatio(const RatioReporter& reporter, const char* input, const char* ours,
                 const char* theirs) {
-    const auto a = reporter.bytesPerSecond.find(ours);
-    const auto b = reporter.bytesPerSecond.find(theirs);
+    // With --benchmark_repetitions the median stands for each side.
+    auto pick = [&](const std::string& name) {
+        const auto median = reporter.bytesPerSecond.find(name + "_median");
+        return median != reporter.bytesPerSecond.end() ? median
+                                                       : reporter.bytesPerSecond.find(name);
+    };
+    const auto a = pick(ours);
+    const auto b = pick(theirs);
     if (a == reporter.bytesPerSecond.end() || b == reporter.bytesPerSecond.end())
         return;
     const double mb = 1024.0 * 1024.0;
