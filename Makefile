@@ -26,9 +26,12 @@ bench: deps
 	cmake --build --preset release -j $(JOBS)
 	./build/release/bin/ptf_bench
 
+FUZZ_SECONDS ?= 600
 fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
+	mkdir -p fuzz/corpus-run
+	UBSAN_OPTIONS=halt_on_error=1 ./build/fuzz/bin/ptf_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 fuzz/corpus-run fuzz/corpus
 
 format:
 	find src tests bench fuzz tools -name '*.cpp' -o -name '*.h' 2>/dev/null | xargs clang-format -i
