@@ -5,6 +5,10 @@
 #include "gui/app/showinfo.h"
 #include "gui/app/translations.h"
 #include "gui/app/update_prefs_form.h"
+#include "gui/editors/edit_lines.h"
+#include "gui/editors/edit_linestations.h"
+#include "gui/editors/edit_project.h"
+#include "gui/editors/edit_stations.h"
 #include "gui/website/web_view.h"
 #include "store/data_module.h"
 
@@ -29,7 +33,15 @@ WindowRegistry::~WindowRegistry() {
 // tables.
 void WindowRegistry::createWindows() {
     TfmMain* main = add(std::make_unique<TfmMain>(this));
+    auto* editStations = add(std::make_unique<TfmEditStations>());
+    QObject::connect(editStations, &TfmEditStations::stationsSaved, main, &TfmMain::stationsSaved);
+    add(std::make_unique<TfmEditProject>());
     add(std::make_unique<TDlgFirstSave>());
+    auto* editLines = add(std::make_unique<TfmEditLines>());
+    QObject::connect(editLines, &TfmEditLines::linesSaved, main, &TfmMain::linesSaved);
+    auto* editLineStations = add(std::make_unique<TfmEditLineStations>());
+    QObject::connect(editLineStations, &TfmEditLineStations::lineStationsSaved, main,
+                     &TfmMain::lineStationsSaved);
     add(std::make_unique<TAboutBox>());
     auto* updatePrefs = add(std::make_unique<TfmUpdatePrefs>());
     QObject::connect(updatePrefs, &TfmUpdatePrefs::updateCheckNowRequested, main,

@@ -1,0 +1,306 @@
+#include "gui/editors/edit_lines.h"
+
+#include "gui/editors/editor_controls.h"
+#include "gui/editors/network_reads.h"
+#include "gui/editors/sorted_names.h"
+#include "gui/ui/frame_color_choice_2.h"
+#include "store/line_edits.h"
+#include "store/lookups.h"
+#include "timetable/network_cascades.h"
+#include "util/messages.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace ruvitrax {
+
+namespace {
+
+const QString kEmptyNameMessage = QStringLiteral("The name must not be empty");
+
+} // namespace
+
+TfmEditLines::TfmEditLines(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("fmEditLines"));
+    setWindowTitle(QStringLiteral("Linien bearbeiten"));
+
+    lLines = makeLabel(this, "lLines", QStringLiteral("Linien"));
+    lbLines = makeListBox(this, "lbLines");
+    lLines->setBuddy(lbLines);
+    btNewLine = makeButton(this, "btNewLine", QStringLiteral("Neu"));
+    btLineEdit = makeButton(this, "btLineEdit", QStringLiteral("Ändern"));
+    btLineDelete = makeButton(this, "btLineDelete", QStringLiteral("Löschen"));
+
+    gbLineEdit = makeGroupBox(this, "gbLineEdit", QStringLiteral("Linie bearbeiten"));
+    stLineEdit = makeLabel(gbLineEdit, "stLineEdit", QStringLiteral("Linie bearbeiten"));
+    QFont bold = stLineEdit->font();
+    bold.setBold(true);
+    stLineEdit->setFont(bold);
+    leLineName = makeLabelledEdit(gbLineEdit, "leLineName", QStringLiteral("Name der Linie"),
+                                  &leLineNameLabel);
+    leLineName->setMaxLength(64);
+    lLineColor = makeLabel(gbLineEdit, "lLineColor", QStringLiteral("Linienfarbe:"));
+    cbStandardColor = new QCheckBox(QStringLiteral("Standard"), gbLineEdit);
+    cbStandardColor->setObjectName(QStringLiteral("cbStandardColor"));
+    pLineColorChoice = new QFrame(gbLineEdit);
+    pLineColorChoice->setObjectName(QStringLiteral("pLineColorChoice"));
+    fLineColorChoice = new TFrameColorChoice2(pLineColorChoice);
+    fLineColorChoice->setObjectName(QStringLiteral("fLineColorChoice"));
+    auto* frameHolder = new QVBoxLayout(pLineColorChoice);
+    frameHolder->setContentsMargins(0, 0, 0, 0);
+    frameHolder->addWidget(fLineColorChoice);
+    lStationList = makeLabel(gbLineEdit, "lStationList", QStringLiteral("Stationen:"));
+    lbLineStations = makeListBox(gbLineEdit, "lbLineStations");
+    lbLineStations->setEnabled(false);
+    lStationList->setBuddy(lbLineStations);
+    btSave = makeButton(gbLineEdit, "btSave", QStringLiteral("Änderungen speichern"));
+    btSave->setDefault(true);
+    btCancel = makeButton(gbLineEdit, "btCancel", QStringLiteral("Schließen ohne Speichern"));
+    btClose = makeButton(this, "btClose", QStringLiteral("Fenster schließen"));
+
+    auto* listButtons = new QHBoxLayout;
+    listButtons->addWidget(btNewLine);
+    listButtons->addWidget(btLineEdit);
+    listButtons->addWidget(btLineDelete);
+    auto* listColumn = new QVBoxLayout;
+    listColumn->addWidget(lLines);
+    listColumn->addWidget(lbLines, 1);
+    listColumn->addLayout(listButtons);
+
+    auto* colorRow = new QHBoxLayout;
+    colorRow->addWidget(lLineColor);
+    colorRow->addWidget(cbStandardColor);
+    colorRow->addStretch();
+    auto* editButtons = new QHBoxLayout;
+    editButtons->addWidget(btSave);
+    editButtons->addWidget(btCancel);
+    auto* edit = new QVBoxLayout(gbLineEdit);
+    edit->addWidget(stLineEdit);
+    edit->addWidget(leLineNameLabel);
+    edit->addWidget(leLineName);
+    edit->addLayout(colorRow);
+    edit->addWidget(pLineColorChoice);
+    edit->addWidget(lStationList);
+    edit->addWidget(lbLineStations, 1);
+    edit->addLayout(editButtons);
+
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(listColumn, 1);
+    columns->addWidget(gbLineEdit, 1);
+    auto* closeRow = new QHBoxLayout;
+    closeRow->addStretch();
+    closeRow->addWidget(btClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(columns, 1);
+    layout->addLayout(closeRow);
+    resize(600, 440);
+
+    connect(btNewLine, &QPushButton::clicked, this, &TfmEditLines::btNewLineClick);
+    connect(btLineEdit, &QPushButton::clicked, this, &TfmEditLines::btLineEditClick);
+    connect(btLineDelete, &QPushButton::clicked, this, &TfmEditLines::btLineDeleteClick);
+    connect(btSave, &QPushButton::clicked, this, &TfmEditLines::btSaveClick);
+    connect(btCancel, &QPushButton::clicked, this, &TfmEditLines::btCancelClick);
+    connect(btClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(leLineName, &QLineEdit::textEdited, this, &TfmEditLines::markChanged);
+    // clicked, not toggled: only the user's click counts as a change.
+    connect(cbStandardColor, &QCheckBox::clicked, this, &TfmEditLines::cbStandardColorClick);
+    connect(fLineColorChoice, &TFrameColorChoice2::colorChanged, this, &TfmEditLines::markChanged);
+
+    returnToBrowsing();
+}
+
+void TfmEditLines::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfmEditLines::FormShow() {
+    setSortedNames(lbLines, lineNamesInIdOrder());
+    returnToBrowsing();
+}
+
+void TfmEditLines::markChanged() {
+    if (!browsing())
+        btSave->show();
+}
+
+void TfmEditLines::cbStandardColorClick() {
+    pLineColorChoice->setVisible(!cbStandardColor->isChecked());
+    markChanged();
+}
+
+void TfmEditLines::enterEditMode(Mode mode) {
+    mode_ = mode;
+    lbLines->setEnabled(false);
+    for (QWidget* hidden : {static_cast<QWidget*>(btNewLine), static_cast<QWidget*>(btLineEdit),
+                            static_cast<QWidget*>(btLineDelete), static_cast<QWidget*>(btClose)})
+        hidden->hide();
+    gbLineEdit->show();
+    stLineEdit->show();
+    btSave->hide();
+}
+
+void TfmEditLines::btNewLineClick() {
+    if (!browsing())
+        return;
+    lbLines->clearSelection();
+    lbLines->setCurrentRow(-1);
+    leLineName->clear();
+    lbLineStations->clear();
+    cbStandardColor->setChecked(true);
+    pLineColorChoice->hide();
+    enterEditMode(Mode::New);
+    leLineName->setFocus();
+}
+
+void TfmEditLines::btLineEditClick() {
+    const int row = selectedRow(lbLines);
+    if (!browsing() || row < 0)
+        return;
+    const QString name = lbLines->item(row)->text();
+    const int lineId = LineIdByName(name);
+    leLineName->setText(name);
+    lbLineStations->clear();
+    lbLineStations->addItems(lineStationNames(lineId));
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    const bool ownColor = LineOwnColor(lineId, red, green, blue);
+    if (ownColor)
+        fLineColorChoice->SetRGBColor(red, green, blue);
+    cbStandardColor->setChecked(!ownColor);
+    pLineColorChoice->setVisible(ownColor);
+    enterEditMode(Mode::Change);
+    leLineName->setFocus();
+    leLineName->selectAll();
+}
+
+void TfmEditLines::btSaveClick() {
+    bool done = true;
+    if (mode_ == Mode::New)
+        done = saveNewLine();
+    else if (mode_ == Mode::Change)
+        saveChangedLine();
+    else
+        return;
+    if (!done)
+        return;
+    returnToBrowsing();
+    btNewLine->setFocus();
+    Q_EMIT linesSaved();
+}
+
+bool TfmEditLines::saveNewLine() {
+    const QString name = leLineName->text();
+    if (name.trimmed().isEmpty()) {
+        // A nameless line would be dropped from lines.ptf at once.
+        ShowMessage(kEmptyNameMessage);
+        return false;
+    }
+    if (listHoldsNoCase(lbLines, name)) {
+        ShowMessage(QStringLiteral("Line already exists"));
+        return false;
+    }
+    // A line that could not be written has no ID to give a colour to; the window stays in new
+    // mode so that the user may try again.
+    const int lineId = CreateLine(name);
+    if (lineId < 0)
+        return false;
+    lbLines->setCurrentRow(addSortedName(lbLines, name));
+    storeColor(lineId);
+    return true;
+}
+
+void TfmEditLines::saveChangedLine() {
+    const int row = lbLines->currentRow();
+    const QString oldName = row >= 0 ? lbLines->item(row)->text() : QString();
+    const int lineId = LineIdByName(oldName);
+    const QString newName = leLineName->text();
+    switch (RenameLine(oldName, newName)) {
+    case RenameResult::Renamed:
+        lbLines->setCurrentRow(renameSortedEntry(lbLines, row, newName));
+        break;
+    case RenameResult::Unchanged:
+        break;
+    case RenameResult::EmptyName:
+        ShowMessage(kEmptyNameMessage);
+        break;
+    case RenameResult::Refused:
+    case RenameResult::WriteFailed:
+        ShowMessage(QStringLiteral("Error changing the line %1 in %2").arg(oldName, newName));
+        break;
+    }
+    if (lineId >= 0)
+        storeColor(lineId);
+}
+
+void TfmEditLines::storeColor(int lineId) {
+    StoreLineColorChoice(lineId, cbStandardColor->isChecked(), fLineColorChoice->AktRed,
+                         fLineColorChoice->AktGreen, fLineColorChoice->AktBlue);
+}
+
+void TfmEditLines::btLineDeleteClick() {
+    const int row = selectedRow(lbLines);
+    if (!browsing() || row < 0)
+        return;
+    const QString name = lbLines->item(row)->text();
+    if (AskQuestion(QStringLiteral("Do you really want delete the line %1").arg(name) +
+                    QStringLiteral("?")) != Answer::Yes)
+        return;
+    const int lineId = LineIdByName(name);
+    if (lineId >= 0 && DeleteLineEverywhere(lineId))
+        delete lbLines->takeItem(row);
+    else
+        ShowMessage(QStringLiteral("Error deleting the line %1").arg(name));
+}
+
+void TfmEditLines::btCancelClick() {
+    returnToBrowsing();
+    btNewLine->setFocus();
+}
+
+void TfmEditLines::returnToBrowsing() {
+    mode_ = Mode::Browsing;
+    leLineName->clear();
+    gbLineEdit->hide();
+    stLineEdit->hide();
+    lbLines->setEnabled(true);
+    for (QWidget* shown : {static_cast<QWidget*>(btNewLine), static_cast<QWidget*>(btLineEdit),
+                           static_cast<QWidget*>(btLineDelete), static_cast<QWidget*>(btClose)})
+        shown->show();
+}
+
+void TfmEditLines::reject() {
+    if (!browsing()) {
+        btCancelClick();
+        return;
+    }
+    QDialog::reject();
+}
+
+void TfmEditLines::closeEvent(QCloseEvent* event) {
+    // The window ends only while browsing, when its close button is offered.
+    if (!browsing()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TfmEditLines::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    if (!event->spontaneous())
+        lbLines->clear();
+}
+
+} // namespace ruvitrax

@@ -1,0 +1,295 @@
+#include "gui/editors/edit_stations.h"
+
+#include "gui/editors/editor_controls.h"
+#include "gui/editors/network_reads.h"
+#include "gui/editors/sorted_names.h"
+#include "store/lookups.h"
+#include "store/station_edits.h"
+#include "timetable/network_cascades.h"
+#include "util/messages.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace ruvitrax {
+
+namespace {
+
+const QString kEmptyNameMessage = QStringLiteral("The name must not be empty");
+
+} // namespace
+
+TfmEditStations::TfmEditStations(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("fmEditStations"));
+    setWindowTitle(QStringLiteral("Stationen bearbeiten"));
+
+    lStations = makeLabel(this, "lStations", QStringLiteral("Stationen:"));
+    lbStations = makeListBox(this, "lbStations");
+    lStations->setBuddy(lbStations);
+    btNewStation = makeButton(this, "btNewStation", QStringLiteral("Neu"));
+    btStationEdit = makeButton(this, "btStationEdit", QStringLiteral("Ändern"));
+    btStationDelete = makeButton(this, "btStationDelete", QStringLiteral("Löschen"));
+
+    gbStationEdit = makeGroupBox(this, "gbStationEdit", QString());
+    stStationEdit = makeLabel(gbStationEdit, "stStationEdit", QStringLiteral("Station bearbeiten"));
+    QFont bold = stStationEdit->font();
+    bold.setBold(true);
+    stStationEdit->setFont(bold);
+    lStationNames = makeLabel(gbStationEdit, "lStationNames", QStringLiteral("Stationsname(n)"));
+    mStationNames = new QPlainTextEdit(gbStationEdit);
+    mStationNames->setObjectName(QStringLiteral("mStationNames"));
+    mStationNames->setLineWrapMode(QPlainTextEdit::NoWrap);
+    mStationNames->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab leaves the memo, so that the keyboard reaches the check boxes and the save button.
+    mStationNames->setTabChangesFocus(true);
+    lStationNames->setBuddy(mStationNames);
+    leStationName = makeLabelledEdit(gbStationEdit, "leStationName",
+                                     QStringLiteral("Name der Station"), &leStationNameLabel);
+    leStationName->setMaxLength(64);
+    cbStationNewLine = new QCheckBox(QStringLiteral("für neue Linie merken"), gbStationEdit);
+    cbStationNewLine->setObjectName(QStringLiteral("cbStationNewLine"));
+    cbStationNewLineClear = new QCheckBox(QStringLiteral("Neue Merkliste beginnen"), gbStationEdit);
+    cbStationNewLineClear->setObjectName(QStringLiteral("cbStationNewLineClear"));
+    btSave = makeButton(gbStationEdit, "btSave", QStringLiteral("Änderungen speichern"));
+    btSave->setDefault(true);
+    btCancel = makeButton(gbStationEdit, "btCancel", QStringLiteral("Schließen ohne Speichern"));
+    btClose = makeButton(this, "btClose", QStringLiteral("Fenser schließen"));
+
+    auto* listButtons = new QHBoxLayout;
+    listButtons->addWidget(btNewStation);
+    listButtons->addWidget(btStationEdit);
+    listButtons->addWidget(btStationDelete);
+    auto* listColumn = new QVBoxLayout;
+    listColumn->addWidget(lStations);
+    listColumn->addWidget(lbStations, 1);
+    listColumn->addLayout(listButtons);
+
+    auto* editButtons = new QHBoxLayout;
+    editButtons->addWidget(btSave);
+    editButtons->addWidget(btCancel);
+    auto* edit = new QVBoxLayout(gbStationEdit);
+    edit->addWidget(stStationEdit);
+    edit->addWidget(lStationNames);
+    edit->addWidget(mStationNames, 1);
+    edit->addWidget(leStationNameLabel);
+    edit->addWidget(leStationName);
+    edit->addWidget(cbStationNewLine);
+    edit->addWidget(cbStationNewLineClear);
+    edit->addStretch();
+    edit->addLayout(editButtons);
+
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(listColumn, 1);
+    columns->addWidget(gbStationEdit, 1);
+    auto* closeRow = new QHBoxLayout;
+    closeRow->addStretch();
+    closeRow->addWidget(btClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(columns, 1);
+    layout->addLayout(closeRow);
+    resize(560, 420);
+
+    connect(btNewStation, &QPushButton::clicked, this, &TfmEditStations::btNewStationClick);
+    connect(btStationEdit, &QPushButton::clicked, this, &TfmEditStations::btStationEditClick);
+    connect(btStationDelete, &QPushButton::clicked, this, &TfmEditStations::btStationDeleteClick);
+    connect(btSave, &QPushButton::clicked, this, &TfmEditStations::btSaveClick);
+    connect(btCancel, &QPushButton::clicked, this, &TfmEditStations::btCancelClick);
+    connect(btClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(mStationNames, &QPlainTextEdit::textChanged, this,
+            &TfmEditStations::mStationNamesChange);
+    connect(leStationName, &QLineEdit::textEdited, this, [this] {
+        if (mode_ == Mode::Rename)
+            btSave->show();
+    });
+    connect(cbStationNewLine, &QCheckBox::toggled, this, &TfmEditStations::cbStationNewLineClick);
+
+    cbStationNewLineClear->hide();
+    returnToBrowsing();
+}
+
+void TfmEditStations::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfmEditStations::FormShow() {
+    setSortedNames(lbStations, stationNamesInIdOrder());
+    cbStationNewLineClear->setVisible(false);
+    returnToBrowsing();
+}
+
+void TfmEditStations::enterEditMode(Mode mode) {
+    mode_ = mode;
+    const bool newMode = mode == Mode::New;
+    lbStations->setEnabled(false);
+    for (QWidget* hidden :
+         {static_cast<QWidget*>(btNewStation), static_cast<QWidget*>(btStationEdit),
+          static_cast<QWidget*>(btStationDelete), static_cast<QWidget*>(btClose)})
+        hidden->hide();
+    gbStationEdit->show();
+    stStationEdit->show();
+    lStationNames->setVisible(newMode);
+    mStationNames->setVisible(newMode);
+    leStationNameLabel->setVisible(!newMode);
+    leStationName->setVisible(!newMode);
+    cbStationNewLine->setVisible(newMode);
+    cbStationNewLineClear->setVisible(newMode && cbStationNewLine->isChecked());
+    btSave->hide();
+    btCancel->show();
+}
+
+void TfmEditStations::btNewStationClick() {
+    if (!browsing())
+        return;
+    lbStations->clearSelection();
+    lbStations->setCurrentRow(-1);
+    leStationName->clear();
+    enterEditMode(Mode::New);
+    mStationNames->clear();
+    cbStationNewLineClear->setChecked(false);
+    btSave->hide();
+    mStationNames->setFocus();
+}
+
+void TfmEditStations::btStationEditClick() {
+    const int row = selectedRow(lbStations);
+    if (!browsing() || row < 0)
+        return;
+    mStationNames->clear();
+    enterEditMode(Mode::Rename);
+    leStationName->setText(lbStations->item(row)->text());
+    leStationName->setFocus();
+    leStationName->selectAll();
+}
+
+void TfmEditStations::mStationNamesChange() {
+    if (mode_ == Mode::New)
+        btSave->setVisible(!mStationNames->toPlainText().trimmed().isEmpty());
+}
+
+void TfmEditStations::cbStationNewLineClick() {
+    cbStationNewLineClear->setVisible(mode_ == Mode::New && cbStationNewLine->isChecked());
+}
+
+void TfmEditStations::btSaveClick() {
+    if (mode_ == Mode::New)
+        saveNewStations();
+    else if (mode_ == Mode::Rename)
+        renameStation();
+}
+
+void TfmEditStations::saveNewStations() {
+    const StationCreation result = CreateStationsFromLines(
+        mStationNames->toPlainText().split(QLatin1Char('\n')), listNames(lbStations),
+        cbStationNewLine->isChecked(), cbStationNewLineClear->isChecked());
+    for (const QString& name : result.created)
+        addSortedName(lbStations, name);
+    mStationNames->setPlainText(result.memoLines.join(QLatin1Char('\n')));
+    if (!result.notSaved.isEmpty()) {
+        ShowMessage(QStringLiteral("The following stations could not be saved: ") +
+                    CommaText(result.notSaved));
+        mStationNames->setPlainText(result.notSaved.join(QLatin1Char('\n')));
+    }
+    if (!result.existed.isEmpty())
+        ShowMessage(QStringLiteral("The following stations already existed: ") +
+                    CommaText(result.existed));
+    if (!result.returnToBrowsing())
+        return;
+    returnToBrowsing();
+    btNewStation->setFocus();
+    Q_EMIT stationsSaved();
+}
+
+void TfmEditStations::renameStation() {
+    const int row = lbStations->currentRow();
+    const QString oldName = row >= 0 ? lbStations->item(row)->text() : QString();
+    const QString newName = leStationName->text();
+    switch (RenameStation(oldName, newName)) {
+    case RenameResult::Renamed:
+        lbStations->setCurrentRow(renameSortedEntry(lbStations, row, newName));
+        break;
+    case RenameResult::Unchanged:
+        break;
+    case RenameResult::EmptyName:
+        ShowMessage(kEmptyNameMessage);
+        break;
+    case RenameResult::Refused:
+    case RenameResult::WriteFailed:
+        ShowMessage(QStringLiteral("Error changing the station") + oldName +
+                    QStringLiteral(" in ") + newName + QStringLiteral("!"));
+        break;
+    }
+    returnToBrowsing();
+    btNewStation->setFocus();
+    Q_EMIT stationsSaved();
+}
+
+void TfmEditStations::btStationDeleteClick() {
+    const int row = selectedRow(lbStations);
+    if (!browsing() || row < 0)
+        return;
+    const QString name = lbStations->item(row)->text();
+    if (AskQuestion(QStringLiteral("Do you really want delete the station %1").arg(name)) !=
+        Answer::Yes)
+        return;
+    const int id = StationIdByName(name);
+    if (id >= 0 && DeleteStationEverywhere(id))
+        delete lbStations->takeItem(row);
+    else
+        ShowMessage(QStringLiteral("Error deleting the station: ") + name + QStringLiteral(" !"));
+}
+
+void TfmEditStations::btCancelClick() {
+    returnToBrowsing();
+    btNewStation->setFocus();
+}
+
+void TfmEditStations::returnToBrowsing() {
+    mode_ = Mode::Browsing;
+    for (QWidget* hidden :
+         {static_cast<QWidget*>(gbStationEdit), static_cast<QWidget*>(stStationEdit),
+          static_cast<QWidget*>(lStationNames), static_cast<QWidget*>(mStationNames),
+          static_cast<QWidget*>(leStationNameLabel), static_cast<QWidget*>(leStationName)})
+        hidden->hide();
+    lbStations->setEnabled(true);
+    for (QWidget* shown :
+         {static_cast<QWidget*>(btNewStation), static_cast<QWidget*>(btStationEdit),
+          static_cast<QWidget*>(btStationDelete), static_cast<QWidget*>(btClose)})
+        shown->show();
+}
+
+void TfmEditStations::reject() {
+    if (!browsing()) {
+        btCancelClick();
+        return;
+    }
+    QDialog::reject();
+}
+
+void TfmEditStations::closeEvent(QCloseEvent* event) {
+    // The window ends only while browsing, when its close button is offered.
+    if (!browsing()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TfmEditStations::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    if (!event->spontaneous())
+        lbStations->clear();
+}
+
+} // namespace ruvitrax

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace ruvitrax {
+
+// The project's stations: creates several at once from a memo with one name a line, renames
+// one, deletes one with everything that refers to it. Every change is written at once.
+class TfmEditStations : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfmEditStations(QWidget* parent = nullptr);
+
+    enum class Mode { Browsing, New, Rename };
+    Mode mode() const { return mode_; }
+
+    void FormShow();
+    void btNewStationClick();
+    void btStationEditClick();
+    void btStationDeleteClick();
+    void btSaveClick();
+    void btCancelClick();
+
+Q_SIGNALS:
+    // A save returned to browsing: the project has stations, so lines can follow.
+    void stationsSaved();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+public Q_SLOTS:
+    // Escape leaves an edit mode without saving; while browsing it closes the window.
+    void reject() override;
+
+private:
+    void enterEditMode(Mode mode);
+    void returnToBrowsing();
+    void saveNewStations();
+    void renameStation();
+    void mStationNamesChange();
+    void cbStationNewLineClick();
+    bool browsing() const { return mode_ == Mode::Browsing; }
+
+    Mode mode_ = Mode::Browsing;
+
+    QLabel* lStations;
+    QListWidget* lbStations;
+    QPushButton* btNewStation;
+    QPushButton* btStationEdit;
+    QPushButton* btStationDelete;
+    QGroupBox* gbStationEdit;
+    QLabel* stStationEdit;
+    QLabel* lStationNames;
+    QPlainTextEdit* mStationNames;
+    QLabel* leStationNameLabel;
+    QLineEdit* leStationName;
+    QCheckBox* cbStationNewLine;
+    QCheckBox* cbStationNewLineClear;
+    QPushButton* btSave;
+    QPushButton* btCancel;
+    QPushButton* btClose;
+};
+
+} // namespace ruvitrax
