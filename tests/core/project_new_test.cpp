@@ -38,7 +38,7 @@ TEST_F(NewProjectFolder, HoldsExactlyTheProjectFileDayGroupsPrefsAndWebLoader) {
     const QString before = QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss");
     ASSERT_TRUE(createProject("Stadt.ppr"));
     const QString after = QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss");
-    EXPECT_TRUE(recorder.messages().isEmpty()) << recorder.messages().join("\n").toStdString();
+    EXPECT_TRUE(recorder.messages().isEmpty()) << joined(recorder.messages());
 
     QStringList files = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden);
     files.sort();

@@ -35,6 +35,29 @@ QByteArray ptfFile(const QByteArray& items) {
            items + ");\r\n";
 }
 
+QString cellText(const FieldRef& field) {
+    if (field.isNull())
+        return QStringLiteral("null");
+    if (field.type() == FieldType::Boolean)
+        return field.asBoolean() ? QStringLiteral("true") : QStringLiteral("false");
+    return field.asString();
+}
+
+std::string joined(const QStringList& texts) {
+    return texts.join(QStringLiteral(" | ")).toStdString();
+}
+
+QByteArray ptfTable(const QList<QByteArray>& names, const QList<QByteArray>& rows) {
+    QByteArray items;
+    for (const QByteArray& name : names)
+        items += '"' + name + "\",";
+    items += "\r\n";
+    for (const QByteArray& row : rows)
+        items += row + ",\r\n";
+    items += QByteArray::number(names.size());
+    return ptfFile(items);
+}
+
 WriteProtectedFolder::WriteProtectedFolder(const QString& path) : path_(path) {
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     if (geteuid() == 0)

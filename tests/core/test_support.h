@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/table.h"
 #include "util/messages.h"
 
 #include <QByteArray>
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace ruvitrax::test {
 
 QByteArray readBytes(const QString& path);
@@ -15,6 +18,16 @@ void writeBytes(const QString& path, const QByteArray& bytes);
 
 // A table file as the program writes it: BOM, the two header lines, names, rows, count.
 QByteArray ptfFile(const QByteArray& itemsBetweenParentheses);
+
+// A table file from its column names and rows; each row is its values joined by commas,
+// e.g. {"1,\"Markt\""}.
+QByteArray ptfTable(const QList<QByteArray>& names, const QList<QByteArray>& rows);
+
+// Texts for test failure output (gtest prints a QString as its code units).
+std::string joined(const QStringList& texts);
+
+// A cell as text: "null", "true"/"false", the number or the text.
+QString cellText(const FieldRef& field);
 
 // Records every message the core shows while it lives.
 class MessageRecorder {

@@ -3,19 +3,16 @@
 #include "store/data_module.h"
 #include "store/project_savers.h"
 #include "store/table_row_helpers.h"
+#include "util/color_helpers.h"
 
 namespace ruvitrax {
 
 namespace {
 
-int colorValue(qint64 red, qint64 green, qint64 blue) {
-    return int(red + 256 * green + 65536 * blue);
-}
-
 int colorOfRow(Table& table, const QString& prefix) {
-    return colorValue(table.fieldByName(prefix + QStringLiteral("Red")).asInteger(),
-                      table.fieldByName(prefix + QStringLiteral("Green")).asInteger(),
-                      table.fieldByName(prefix + QStringLiteral("Blue")).asInteger());
+    return MakeColor(int(table.fieldByName(prefix + QStringLiteral("Red")).asInteger()),
+                     int(table.fieldByName(prefix + QStringLiteral("Green")).asInteger()),
+                     int(table.fieldByName(prefix + QStringLiteral("Blue")).asInteger()));
 }
 
 bool findLine(Table& graphic, int lineID) {

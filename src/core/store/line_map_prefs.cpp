@@ -3,24 +3,11 @@
 #include "store/data_module.h"
 #include "store/project_savers.h"
 #include "store/table_row_helpers.h"
+#include "util/color_helpers.h"
 
 namespace ruvitrax {
 
 namespace {
-
-// Colour values hold red in the lowest byte, then green, then blue.
-int colorValue(qint64 red, qint64 green, qint64 blue) {
-    return int(red + 256 * green + 65536 * blue);
-}
-int redOf(int color) {
-    return color & 0xFF;
-}
-int greenOf(int color) {
-    return (color >> 8) & 0xFF;
-}
-int blueOf(int color) {
-    return (color >> 16) & 0xFF;
-}
 
 // Moves values between the current row of cdsLineMapPrefs and the members.
 class RowReader {
@@ -33,8 +20,9 @@ public:
         member = static_cast<E>(get(field).asInteger());
     }
     void color(const QString& prefix, int& member) {
-        member = colorValue(get(prefix + "Red").asInteger(), get(prefix + "Green").asInteger(),
-                            get(prefix + "Blue").asInteger());
+        member =
+            MakeColor(int(get(prefix + "Red").asInteger()), int(get(prefix + "Green").asInteger()),
+                      int(get(prefix + "Blue").asInteger()));
     }
 
 private:
@@ -52,9 +40,10 @@ public:
         get(field).setInteger(static_cast<int>(member));
     }
     void color(const QString& prefix, const int& member) {
-        get(prefix + "Red").setInteger(redOf(member));
-        get(prefix + "Green").setInteger(greenOf(member));
-        get(prefix + "Blue").setInteger(blueOf(member));
+        const ColorParts parts = SplitColor(member);
+        get(prefix + "Red").setInteger(parts.red);
+        get(prefix + "Green").setInteger(parts.green);
+        get(prefix + "Blue").setInteger(parts.blue);
     }
 
 private:
