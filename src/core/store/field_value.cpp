@@ -44,6 +44,9 @@ QString formatFloat(double value) {
         return QString(); // callers write such a value as null: nothing could read it back
     if (value == 0)
         return QStringLiteral("0");
+    // Whole numbers of up to fifteen digits (every timetable cell) are their plain digits.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value))
+        return QString::number(static_cast<qint64>(value));
 
     // Fifteen significant digits, then the general form: plain digits while the number has at
     // most fifteen digits before the point and is not below 0.00001, exponent form otherwise.
