@@ -69,6 +69,7 @@ TEST_F(ProjectSave, LastSaveIsWrittenByTheFirstStampingSaveOfTheRunOnly) {
     // Later saves, even in another project opened in the same run, leave LastSave alone.
     QDir(dir_.path()).mkpath("other");
     write("other/Other.ppr", read("Stadt.ppr").replace("\"20", "\"19"));
+    write("other/daygroups.ptf", read("daygroups.ptf"));
     const QByteArray other = read("other/Other.ppr");
     ASSERT_TRUE(LoadProject(path("other/Other.ppr")));
     addRow(dm.cdsNewStations, {qint64(4)});
