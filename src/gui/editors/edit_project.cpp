@@ -204,8 +204,9 @@ void TfmEditProject::loadWorkingCopy() {
     DayGroups = ReadDayGroupWorkingList();
     const RgbColor color = standardLineColor();
     fLineColorChoice->SetRGBColor(color.red, color.green, color.blue);
-    if (const std::optional<int> minutes = projectMaxDriveMinutes())
-        prjParams().MaxDriveMinutes = *minutes;
+    // A project that never set the limit works with the program's default, as after loading.
+    prjParams().MaxDriveMinutes =
+        projectMaxDriveMinutes().value_or(TPrjParams::kDefaultMaxDriveMinutes);
     current_ = DayGroups.isEmpty() ? -1 : 0;
     showCurrentGroup();
     btSave->hide();
