@@ -77,8 +77,10 @@ TfmEditProject::TfmEditProject(QWidget* parent) : QDialog(parent) {
     pcRubrik->setObjectName(QStringLiteral("pcRubrik"));
     tsLineOptions = makePage(pcRubrik, "tsLineOptions", QStringLiteral("Linien"));
     tsStationOptions = makePage(pcRubrik, "tsStationOptions", QStringLiteral("Stationen"));
-    // The stations page has nothing to set yet.
+    // The stations page has nothing to set yet. Disabled as well as hidden, so that the arrow
+    // keys of the tab bar pass over it.
     pcRubrik->setTabVisible(pcRubrik->indexOf(tsStationOptions), false);
+    pcRubrik->setTabEnabled(pcRubrik->indexOf(tsStationOptions), false);
     tsDays = makePage(pcRubrik, "tsDays", QStringLiteral("Tag-Gruppen"));
     tsTimeTable = makePage(pcRubrik, "tsTimeTable", QStringLiteral("Fahrplan"));
 
