@@ -183,6 +183,19 @@ TEST_F(LineStationsEditor, SavingAReversedLineKeepsTheTimesWithTheirStations) {
     EXPECT_EQ(lineStationNames(line), QStringList({"A", "B", "C", "D", "E"}));
 }
 
+TEST_F(LineStationsEditor, SavingOneLineLeavesTheStopsOfTheOthers) {
+    // The line saved last has the last rows of the table, behind those of line 5.
+    const int three = project.addLine(QStringLiteral("3"), {id("X"), id("Y"), id("Z")});
+    window.FormShow();
+    openLine(QStringLiteral("3"));
+    test::clickEntry(assigned, QStringLiteral("X"));
+    test::clickOn(button("btDeleteStation"));
+    test::clickOn(button("btSave"));
+    test::reloadProject();
+    EXPECT_EQ(lineStationNames(three), QStringList({"Y", "Z"}));
+    EXPECT_EQ(lineStationNames(line), QStringList({"A", "B", "C", "D", "E"}));
+}
+
 TEST_F(LineStationsEditor, NewStationsAreOfferedInTheOrderOfRemembering) {
     ASSERT_TRUE(RememberNewStation(id("Z"), true));
     ASSERT_TRUE(RememberNewStation(id("A"), false));
