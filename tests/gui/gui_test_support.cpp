@@ -4,6 +4,7 @@
 #include "gui/app/update_settings.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QSettings>
 
 namespace ruvitrax::test {
@@ -30,6 +31,17 @@ void setProgramSetting(const QString& key, const QVariant& value) {
     auto settings = openProgramSettings();
     settings->setValue(key, value);
     settings->sync();
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
 }
 
 QString& testSettingsDir() {

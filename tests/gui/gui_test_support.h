@@ -74,6 +74,9 @@ void setProgramSetting(const QString& key, const QVariant& value);
 // Where the tests keep the program's settings; set by the test program's main.
 QString& testSettingsDir();
 
+QByteArray readFile(const QString& path);
+void writeFile(const QString& path, const QByteArray& bytes);
+
 // The folder the program runs from in the build tree, with the default files beside it.
 QString programDir();
 

@@ -88,7 +88,6 @@ TEST_F(MainWindow, NewAsksWhereToSaveAndWritesTheNewProject) {
         EXPECT_TRUE(QFileInfo::exists(
             projects.filePath(QStringLiteral("Stadt/") + QString::fromLatin1(file))))
             << file;
-    EXPECT_EQ(main->windowTitle(), "Ruvitrax Show:  Stadt.ppr");
     EXPECT_TRUE(offered("sbEditProject"));
     EXPECT_TRUE(offered("sbEditStations"));
     EXPECT_TRUE(control("sbEditProject")->isEnabled());
@@ -114,39 +113,55 @@ TEST_F(MainWindow, CancellingNewHidesTheWorkPanelButKeepsTheOpenProject) {
 }
 
 TEST_F(MainWindow, OpeningShowsTheWorkButtonsThatTheFilesAllow) {
-    const QString path = newProject(QStringLiteral("Stadt/Stadt.ppr"));
-    ASSERT_TRUE(SaveStations());
-    ASSERT_TRUE(SaveLines());
-
-    WindowRegistry other;
-    TfmMain* fresh = startUp(other);
-    chooser.answers = {path};
-    fresh->findChild<QAction*>(QStringLiteral("FileOpenItem"))->trigger();
-    const auto isOffered = [fresh](const char* name) {
-        return fresh->findChild<QWidget*>(QString::fromLatin1(name))->isVisibleTo(fresh);
+    struct Case {
+        const char* name;
+        bool stations;
+        bool lines;
+        bool lineStations;
     };
-    EXPECT_EQ(chooser.filtersSeen.last(), "Ruvitrax Projects (*.ppr)");
-    EXPECT_EQ(fresh->windowTitle(), "Ruvitrax Show: Stadt.ppr");
-    EXPECT_TRUE(isOffered("sbEditProject"));
-    EXPECT_TRUE(isOffered("sbEditStations"));
-    EXPECT_TRUE(isOffered("sbEditLines"));
-    EXPECT_TRUE(isOffered("sbAssignStations"));
-    EXPECT_FALSE(isOffered("sbEditTimeTable"));
-    EXPECT_FALSE(isOffered("sbTimeTableInformation"));
-    EXPECT_FALSE(isOffered("sbEditLineNetworkPlans"));
+    const Case cases[] = {
+        {"Leer", false, false, false},
+        {"NurStationen", true, false, false},
+        {"OhneZuweisung", true, true, false},
+        {"Voll", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        const QString path = newProject(name + QLatin1Char('/') + name + QStringLiteral(".ppr"));
+        if (c.stations) {
+            ASSERT_TRUE(SaveStations());
+        }
+        if (c.lines) {
+            ASSERT_TRUE(SaveLines());
+        }
+        if (c.lineStations) {
+            ASSERT_TRUE(SaveLineStations());
+        }
 
-    // With line stations the timetables are offered, even to a window that never saw them.
-    ASSERT_TRUE(SaveLineStations());
-    WindowRegistry third;
-    TfmMain* later = startUp(third);
-    later->LoadProject(path);
-    EXPECT_TRUE(later->findChild<QWidget*>(QStringLiteral("sbEditTimeTable"))->isVisibleTo(later));
-    EXPECT_TRUE(
-        later->findChild<QWidget*>(QStringLiteral("sbTimeTableInformation"))->isVisibleTo(later));
+        // A window that has seen none of the editors save, as after a start.
+        WindowRegistry other;
+        TfmMain* fresh = startUp(other);
+        chooser.answers = {path};
+        fresh->findChild<QAction*>(QStringLiteral("FileOpenItem"))->trigger();
+        const auto isOffered = [fresh](const char* control) {
+            return fresh->findChild<QWidget*>(QString::fromLatin1(control))->isVisibleTo(fresh);
+        };
+        EXPECT_EQ(chooser.filtersSeen.last(), "Ruvitrax Projects (*.ppr)");
+        EXPECT_EQ(ProjectFile(), path);
+        EXPECT_EQ(fresh->windowTitle(), QStringLiteral("Ruvitrax Show: ") + name + ".ppr");
+        EXPECT_TRUE(isOffered("sbEditProject"));
+        EXPECT_TRUE(isOffered("sbEditStations"));
+        EXPECT_EQ(isOffered("sbEditLines"), c.stations);
+        EXPECT_EQ(isOffered("sbAssignStations"), c.lines);
+        EXPECT_EQ(isOffered("sbEditTimeTable"), c.lineStations);
+        EXPECT_EQ(isOffered("sbTimeTableInformation"), c.lineStations);
+        EXPECT_FALSE(isOffered("sbEditLineNetworkPlans"));
+    }
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('\n').toStdString();
 }
 
-TEST_F(MainWindow, OpeningAProjectWithoutStationsOffersOnlyTheFirstSteps) {
+TEST_F(MainWindow, OpeningHidesTheStepsOfThePreviousProject) {
     const QString path = newProject(QStringLiteral("Leer/Leer.ppr"));
     main->stationsSaved();
     main->linesSaved();
@@ -158,6 +173,13 @@ TEST_F(MainWindow, OpeningAProjectWithoutStationsOffersOnlyTheFirstSteps) {
     EXPECT_FALSE(offered("sbAssignStations"));
     EXPECT_FALSE(offered("sbEditTimeTable"));
     EXPECT_FALSE(offered("sbTimeTableInformation"));
+}
+
+TEST_F(MainWindow, CaptionHasTwoBlanksAfterNewAndOneAfterOpening) {
+    const QString path = newProject(QStringLiteral("Stadt/Stadt.ppr"));
+    EXPECT_EQ(main->windowTitle(), "Ruvitrax Show:  Stadt.ppr");
+    main->LoadProject(path);
+    EXPECT_EQ(main->windowTitle(), "Ruvitrax Show: Stadt.ppr");
 }
 
 TEST_F(MainWindow, EditorsSavingOfferTheNextStep) {
