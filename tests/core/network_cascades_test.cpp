@@ -202,3 +202,13 @@ TEST_F(Cascades, DeletingATimetableBlanksItsConnectionAndANewOneGetsANewId) {
     EXPECT_EQ(messages.messages().last(),
               QString("Timetable-file %1 not found!").arg(timetableFileName(lc)));
 }
+
+TEST_F(Cascades, SavingOneLineLeavesTheStopsOfTheOthers) {
+    const int first = p.addLine("11", {a, b});
+    const int last = p.addLine("12", {c, d}); // its rows stand last in the table
+    ASSERT_TRUE(SaveLineStationList(last, {d, c, e}));
+    EXPECT_EQ(p.lineStops(first), (QList<int>{a, b}));
+    EXPECT_EQ(p.lineStops(last), (QList<int>{d, c, e}));
+    ASSERT_TRUE(DeleteLineEverywhere(last));
+    EXPECT_EQ(p.lineStops(first), (QList<int>{a, b}));
+}

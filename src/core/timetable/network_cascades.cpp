@@ -17,28 +17,18 @@ namespace ruvitrax {
 
 namespace {
 
-// Deletes every row of `table` for which `matches` holds, walking in the current order.
+// Deletes every row of `table` for which `matches` holds. The rows are chosen first and then
+// removed, so that removing never moves the walk onto a row it has not looked at.
 template <typename Predicate> int removeRows(Table& table, Predicate matches) {
-    int removed = 0;
+    std::vector<quint64> doomed;
     table.open();
-    table.first();
-    while (!table.eof() && !table.isEmpty()) {
-        if (matches(table)) {
-            const bool wasLast = [&] {
-                table.next();
-                const bool last = table.eof();
-                table.prior();
-                return last;
-            }();
+    for (table.first(); !table.eof(); table.next())
+        if (matches(table))
+            doomed.push_back(table.bookmark());
+    for (quint64 mark : doomed)
+        if (table.gotoBookmark(mark))
             table.remove();
-            ++removed;
-            if (wasLast)
-                break;
-        } else {
-            table.next();
-        }
-    }
-    return removed;
+    return int(doomed.size());
 }
 
 QList<int> lineStationIds(int lineId) {
