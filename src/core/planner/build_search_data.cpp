@@ -164,6 +164,11 @@ void countLineOverlaps(TSearchData& data, const std::vector<std::vector<int>>& l
 } // namespace
 
 void BuildSearchData(TSearchData& data, DistanceClosure closure) {
+    // The two station matrices keep their memory from an earlier build; the least closure
+    // writes every entry.
+    StationDistances distances;
+    distances.minutes = std::move(data.StationMinutes);
+    distances.hops = std::move(data.StationHops);
     data = TSearchData();
     data.stationSlots = largestId(dm1().cdsStations) + 1;
     data.lineSlots = largestId(dm1().cdsLines) + 1;
@@ -176,12 +181,11 @@ void BuildSearchData(TSearchData& data, DistanceClosure closure) {
     IniFile ini(projectFilePath(QStringLiteral("distances.ini")));
     ini.load();
     const std::vector<DistanceSectionLists> sections = readDistanceSections(ini);
-    StationDistances distances;
     if (closure == DistanceClosure::Passes) {
         distances = directStationDistances(sections, data.stationSlots);
         closeStationDistancesByPasses(distances);
     } else {
-        distances = leastStationDistances(sections, data.stationSlots);
+        computeLeastStationDistances(sections, data.stationSlots, distances);
     }
     data.StationMinutes = std::move(distances.minutes);
     data.StationHops = std::move(distances.hops);

@@ -141,7 +141,11 @@ void TPlanner::expand(bool startSide, const FrontierEntry& popped, int level) {
         lineNodes.push_back(tree.add(line, popped.Node));
     }
 
+    // The other frontier does not change during this step; its entries per station are indexed
+    // when a meeting scan first needs them.
+    otherSideIndex_.clear();
     std::vector<int> ownStations;
+    tree.pathStations(popped.Node, ownStations);
     std::vector<int> otherStations;
     std::vector<int> ownLines;
     std::vector<int> otherLines;
@@ -151,35 +155,36 @@ void TPlanner::expand(bool startSide, const FrontierEntry& popped, int level) {
         if (level == 1 && data_.lineServes(line, E) &&
             std::find(stations.begin(), stations.end(), E) == stations.end())
             stations.push_back(E);
+        if (!s.MultipleLinesVisit)
+            tree.pathLines(lineNode, ownLines);
 
         for (int x : stations) {
             const bool onOwnPath = tree.pathHasStation(popped.Node, x);
             if (!onOwnPath && other.holdsStation(x)) {
+                if (!otherSideIndex_.built())
+                    otherSideIndex_.build(other, data_.stationSlots);
                 // Estimate of a meeting, less the other entry's key.
                 const int meetingCost =
                     startSide
                         ? k + data_.minutes(u, x) - data_.minutes(u, E) - data_.minutes(S, x) + T
                         : k + data_.minutes(x, u) - data_.minutes(x, E) - data_.minutes(S, u) + T;
-                for (int i = 0; i < other.size(); ++i) {
+                for (int i = otherSideIndex_.first(x); i != FrontierStationIndex::kEnd;
+                     i = otherSideIndex_.next(i)) {
                     const FrontierEntry& o = other.at(i);
                     // Entries are ascending by key: from here on every meeting would exceed
                     // the bound, and the bound only falls.
                     if (o.Key + meetingCost > SearchBoundMinutes)
                         break;
-                    if (o.Station != x)
-                        continue;
                     const int oParent = otherTree.parent(o.Node);
                     if (!s.MultipleLinesVisit && oParent != SearchTree::kNone &&
                         otherTree.value(oParent) == line)
                         continue;
                     if (!s.MultipleTransferStationsVisit) {
-                        tree.pathStations(popped.Node, ownStations);
                         otherTree.pathStations(o.Node, otherStations);
                         if (sharesValue(ownStations, otherStations))
                             continue;
                     }
                     if (!s.MultipleLinesVisit) {
-                        tree.pathLines(lineNode, ownLines);
                         otherLines.clear();
                         if (oParent != SearchTree::kNone)
                             otherTree.pathLines(oParent, otherLines);

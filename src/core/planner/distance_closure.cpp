@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <limits>
-#include <map>
+#include <set>
 
 namespace ruvitrax {
 
@@ -135,10 +135,13 @@ namespace {
 
 // A weighted directed graph in compressed rows: the stations first, then helper nodes.
 struct SparseGraph {
+    struct Arc {
+        int to;
+        int weight;
+    };
     int nodeCount = 0;
     std::vector<int> firstEdge; // nodeCount + 1
-    std::vector<int> target;
-    std::vector<int> weight;
+    std::vector<Arc> arcs;
 };
 
 struct EdgeList {
@@ -168,8 +171,7 @@ struct EdgeList {
         for (size_t i = 0; i < edges.size(); ++i) {
             if (i > 0 && edges[i].from == edges[i - 1].from && edges[i].to == edges[i - 1].to)
                 continue;
-            g.target.push_back(edges[i].to);
-            g.weight.push_back(edges[i].weight);
+            g.arcs.push_back({edges[i].to, edges[i].weight});
             ++g.firstEdge[size_t(edges[i].from) + 1];
         }
         for (size_t i = 1; i < g.firstEdge.size(); ++i)
@@ -210,161 +212,236 @@ SparseGraph minutesGraph(const std::vector<DistanceSectionLists>& sections, int 
     return list.compress();
 }
 
-// Shortest paths below the unknown value, with one bucket per minute (all weights are whole
-// minutes below 9999), from one start node.
+// Shortest paths below the unknown value from one start node. All weights are whole minutes
+// below 9999, so a ring of buckets (a power of two, more than the heaviest edge) holds every
+// tentative distance still to settle.
 class MinuteBuckets {
 public:
-    explicit MinuteBuckets(int nodeCount) : distance_(size_t(nodeCount), kUnknown) {
-        buckets_.resize(kUnknown);
+    explicit MinuteBuckets(const SparseGraph& g)
+        : graph_(g), distance_(size_t(g.nodeCount), kUnknown) {
+        int heaviest = 0;
+        for (const SparseGraph::Arc& arc : g.arcs)
+            heaviest = std::max(heaviest, arc.weight);
+        size_t size = 1;
+        while (size <= size_t(heaviest))
+            size *= 2;
+        ring_.resize(size);
+        mask_ = size - 1;
     }
 
-    const std::vector<int>& run(const SparseGraph& g, int start) {
-        for (int node : touched_)
-            distance_[size_t(node)] = kUnknown;
-        touched_.clear();
+    // Distances of the nodes, kUnknown where 9999 or more; valid until the next run.
+    const std::vector<int>& run(int start) {
+        std::fill(distance_.begin(), distance_.end(), kUnknown);
         distance_[size_t(start)] = 0;
-        touched_.push_back(start);
-        buckets_[0].push_back(start);
-        int highest = 0;
-        for (int current = 0; current <= highest; ++current) {
-            std::vector<int>& bucket = buckets_[size_t(current)];
+        ring_[0].push_back(start);
+        size_t pending = 1;
+        for (int current = 0; pending > 0 && current < kUnknown; ++current) {
+            std::vector<int>& bucket = ring_[size_t(current) & mask_];
+            // Zero-weight edges append to the bucket being worked through.
             for (size_t i = 0; i < bucket.size(); ++i) {
                 const int node = bucket[i];
+                --pending;
                 if (distance_[size_t(node)] != current)
                     continue;
-                for (int e = g.firstEdge[size_t(node)]; e < g.firstEdge[size_t(node) + 1]; ++e) {
-                    const int to = g.target[size_t(e)];
-                    const int reach = current + g.weight[size_t(e)];
-                    if (reach >= kUnknown || reach >= distance_[size_t(to)])
-                        continue;
-                    if (distance_[size_t(to)] == kUnknown)
-                        touched_.push_back(to);
-                    distance_[size_t(to)] = reach;
-                    buckets_[size_t(reach)].push_back(to);
-                    highest = std::max(highest, reach);
+                const SparseGraph::Arc* arc = graph_.arcs.data() + graph_.firstEdge[size_t(node)];
+                const SparseGraph::Arc* end =
+                    graph_.arcs.data() + graph_.firstEdge[size_t(node) + 1];
+                for (; arc != end; ++arc) {
+                    const int reach = current + arc->weight;
+                    int& known = distance_[size_t(arc->to)];
+                    if (reach < known && reach < kUnknown) {
+                        known = reach;
+                        ring_[size_t(reach) & mask_].push_back(arc->to);
+                        ++pending;
+                    }
                 }
             }
             bucket.clear();
         }
+        for (std::vector<int>& bucket : ring_)
+            bucket.clear();
         return distance_;
     }
 
 private:
+    const SparseGraph& graph_;
     std::vector<int> distance_;
-    std::vector<int> touched_;
-    std::vector<std::vector<int>> buckets_;
+    std::vector<std::vector<int>> ring_;
+    size_t mask_ = 0;
 };
 
-// Rides: each distinct distance1 list once, as its stations with a flag whether one can get
-// off there, plus the distance2 triples as single rides.
-struct RideNetwork {
-    struct Chain {
-        std::vector<int> stations;
-        std::vector<std::uint8_t> canAlight;
-    };
-    struct Boarding {
-        int chain;
-        int position;
-    };
-    std::vector<Chain> chains;
-    std::vector<std::vector<Boarding>> boardings; // per station
-    std::vector<std::vector<int>> skipTargets;    // per station
-};
+// Stations whose least minutes follow from their few successors' rows: every edge out of them
+// leads to a station, none of those successors is itself chosen, and there are at most four.
+// For such a station d(a, b) = min over edges (a, v) of w + d(v, b) for every b other than a.
+std::vector<std::uint8_t> rowsFromSuccessors(const SparseGraph& g, int stationSlots) {
+    std::vector<std::uint8_t> chosen(size_t(stationSlots), 0);
+    std::vector<std::uint8_t> isSuccessorOfChosen(size_t(stationSlots), 0);
+    for (int a = 1; a < stationSlots; ++a) {
+        const int first = g.firstEdge[size_t(a)];
+        const int end = g.firstEdge[size_t(a) + 1];
+        if (end == first || end - first > 4 || isSuccessorOfChosen[size_t(a)])
+            continue;
+        bool eligible = true;
+        for (int e = first; e < end && eligible; ++e) {
+            const int v = g.arcs[size_t(e)].to;
+            eligible = v < stationSlots && !chosen[size_t(v)];
+        }
+        if (!eligible)
+            continue;
+        chosen[size_t(a)] = 1;
+        for (int e = first; e < end; ++e)
+            isSuccessorOfChosen[size_t(g.arcs[size_t(e)].to)] = 1;
+    }
+    return chosen;
+}
 
-RideNetwork rideNetwork(const std::vector<DistanceSectionLists>& sections, int stationSlots) {
-    RideNetwork net;
-    net.boardings.resize(size_t(std::max(stationSlots, 0)));
-    net.skipTargets.resize(size_t(std::max(stationSlots, 0)));
+// Rides between stations as rows of bytes (255: unknown). The loops work in blocks of 16 bytes,
+// read whole before written, which lets the compiler use vector registers for them.
+constexpr size_t kRideBlock = 16;
+constexpr std::uint8_t kNoRide = 255;
+
+// target = min(target, source); whether something fell.
+bool lowerRides(std::uint8_t* target, const std::uint8_t* source, size_t length) {
+    std::uint8_t fell = 0;
+    size_t w = 0;
+    for (; w + kRideBlock <= length; w += kRideBlock) {
+        std::uint8_t block[kRideBlock];
+        for (size_t k = 0; k < kRideBlock; ++k)
+            block[k] = std::min(target[w + k], source[w + k]);
+        for (size_t k = 0; k < kRideBlock; ++k) {
+            fell |= std::uint8_t(target[w + k] ^ block[k]);
+            target[w + k] = block[k];
+        }
+    }
+    for (; w < length; ++w) {
+        const std::uint8_t lowest = std::min(target[w], source[w]);
+        fell |= std::uint8_t(target[w] ^ lowest);
+        target[w] = lowest;
+    }
+    return fell != 0;
+}
+
+std::uint8_t oneRideMore(std::uint8_t rides) {
+    return std::uint8_t(std::min(rides, std::uint8_t(kNoRide - 1)) + 1);
+}
+
+// target = min(target, source + 1), where an unknown source stays unknown.
+bool lowerByOneRide(std::uint8_t* target, const std::uint8_t* source, size_t length) {
+    std::uint8_t fell = 0;
+    size_t w = 0;
+    for (; w + kRideBlock <= length; w += kRideBlock) {
+        std::uint8_t block[kRideBlock];
+        for (size_t k = 0; k < kRideBlock; ++k)
+            block[k] = std::min(target[w + k], oneRideMore(source[w + k]));
+        for (size_t k = 0; k < kRideBlock; ++k) {
+            fell |= std::uint8_t(target[w + k] ^ block[k]);
+            target[w + k] = block[k];
+        }
+    }
+    for (; w < length; ++w) {
+        const std::uint8_t lowest = std::min(target[w], oneRideMore(source[w]));
+        fell |= std::uint8_t(target[w] ^ lowest);
+        target[w] = lowest;
+    }
+    return fell != 0;
+}
+
+// Fewest rides between all stations. One ride boards a distance1 list at a position and gets off
+// at a later position whose segment before it is known, or follows a distance2 triple. The rows
+// settle by sweeps: walking each list from its end, the best rides after boarding at a position
+// are the best over the later positions, and each boarding station takes them; a sweep that
+// lowers nothing ends. Each sweep costs the list positions times the stations, in bytes.
+// Rows are `stride` bytes apart, a whole number of blocks, so that the block loops also cover
+// the last stations without a loop of single bytes.
+void leastRides(const std::vector<DistanceSectionLists>& sections, int stationSlots, size_t stride,
+                std::vector<std::uint8_t>& rides) {
+    const size_t n = size_t(std::max(stationSlots, 0));
+    rides.resize(n * stride);
+    std::fill(rides.begin(), rides.end(), kNoRide);
+    for (size_t a = 0; a < n; ++a)
+        rides[a * stride + a] = 0;
+    auto row = [&rides, stride](int station) { return &rides[size_t(station) * stride]; };
     auto valid = [stationSlots](int s) { return s > 0 && s < stationSlots; };
-    std::map<std::vector<int>, int> seen; // station and flag per position -> chain
+    std::set<std::vector<int>> lists; // station and flag per position, each list once
+    std::vector<std::pair<int, int>> skips;
     for (const DistanceSectionLists& section : sections) {
         const std::vector<int>& st = section.stations;
         if (st.size() >= 2) {
-            RideNetwork::Chain chain;
             std::vector<int> key;
             for (size_t j = 0; j < st.size(); ++j) {
                 const bool alight = j > 0 && section.segments[j - 1] != kUnknown && valid(st[j]);
-                chain.stations.push_back(valid(st[j]) ? st[j] : 0);
-                chain.canAlight.push_back(alight ? 1 : 0);
-                key.push_back(chain.stations.back() * 2 + (alight ? 1 : 0));
+                key.push_back((valid(st[j]) ? st[j] : 0) * 2 + (alight ? 1 : 0));
             }
-            if (seen.emplace(key, int(net.chains.size())).second) {
-                const int id = int(net.chains.size());
-                for (size_t j = 0; j + 1 < chain.stations.size(); ++j)
-                    if (chain.stations[j] > 0)
-                        net.boardings[size_t(chain.stations[j])].push_back({id, int(j)});
-                net.chains.push_back(std::move(chain));
-            }
+            lists.insert(std::move(key));
         }
         for (const DistanceSectionLists::Skip& skip : section.skips)
             if (valid(skip.from) && valid(skip.to) && skip.from != skip.to &&
                 skip.minutes != kUnknown)
-                net.skipTargets[size_t(skip.from)].push_back(skip.to);
+                skips.emplace_back(skip.from, skip.to);
     }
-    return net;
-}
-
-// Fewest rides from one station to every other: breadth first by rides; a chain boarded at a
-// position is walked only up to where an earlier boarding of it already walked.
-class RideLayers {
-public:
-    RideLayers(const RideNetwork& net, int stationSlots)
-        : net_(net), rides_(size_t(std::max(stationSlots, 0)), kNone),
-          boardedAt_(net.chains.size(), std::numeric_limits<int>::max()) {}
-
-    const std::vector<int>& run(int start) {
-        std::fill(rides_.begin(), rides_.end(), kNone);
-        std::fill(boardedAt_.begin(), boardedAt_.end(), std::numeric_limits<int>::max());
-        rides_[size_t(start)] = 0;
-        std::vector<int> layer{start};
-        std::vector<int> nextLayer;
-        for (int r = 0; !layer.empty(); ++r) {
-            nextLayer.clear();
-            auto reach = [&](int station) {
-                if (rides_[size_t(station)] == kNone) {
-                    rides_[size_t(station)] = r + 1;
-                    nextLayer.push_back(station);
+    // A list or triple needs another walk only when a row it reads fell since its last walk.
+    std::vector<std::int64_t> fellAt(n, 0);
+    std::int64_t clock = 1;
+    std::vector<std::vector<int>> ordered(lists.begin(), lists.end());
+    std::vector<std::int64_t> listWalkedAt(ordered.size(), -1);
+    std::vector<std::int64_t> skipWalkedAt(skips.size(), -1);
+    std::vector<std::uint8_t> afterBoarding(stride);
+    for (bool fell = true; fell;) {
+        fell = false;
+        for (size_t i = 0; i < ordered.size(); ++i) {
+            const std::vector<int>& list = ordered[i];
+            const bool stale = std::any_of(list.begin(), list.end(), [&](int position) {
+                return position % 2 && fellAt[size_t(position / 2)] > listWalkedAt[i];
+            });
+            if (!stale)
+                continue;
+            listWalkedAt[i] = clock++;
+            std::fill(afterBoarding.begin(), afterBoarding.end(), kNoRide);
+            for (size_t j = list.size(); j-- > 0;) {
+                const int station = list[j] / 2;
+                if (station > 0 && j + 1 < list.size() &&
+                    lowerRides(row(station), afterBoarding.data(), stride)) {
+                    fellAt[size_t(station)] = clock++;
+                    fell = true;
                 }
-            };
-            for (int u : layer) {
-                for (const RideNetwork::Boarding& b : net_.boardings[size_t(u)]) {
-                    int& walkedFrom = boardedAt_[size_t(b.chain)];
-                    if (b.position >= walkedFrom)
-                        continue;
-                    const RideNetwork::Chain& chain = net_.chains[size_t(b.chain)];
-                    const int end = std::min(walkedFrom, int(chain.stations.size()) - 1);
-                    for (int j = b.position + 1; j <= end; ++j)
-                        if (chain.canAlight[size_t(j)])
-                            reach(chain.stations[size_t(j)]);
-                    walkedFrom = b.position;
-                }
-                for (int to : net_.skipTargets[size_t(u)])
-                    reach(to);
+                if (list[j] % 2)
+                    lowerByOneRide(afterBoarding.data(), row(station), stride);
             }
-            std::swap(layer, nextLayer);
         }
-        return rides_;
+        for (size_t i = 0; i < skips.size(); ++i) {
+            const auto [from, to] = skips[i];
+            if (fellAt[size_t(to)] <= skipWalkedAt[i])
+                continue;
+            skipWalkedAt[i] = clock++;
+            if (lowerByOneRide(row(from), row(to), stride)) {
+                fellAt[size_t(from)] = clock++;
+                fell = true;
+            }
+        }
     }
-
-    static constexpr int kNone = std::numeric_limits<int>::max();
-
-private:
-    const RideNetwork& net_;
-    std::vector<int> rides_;
-    std::vector<int> boardedAt_;
-};
+}
 
 } // namespace
 
 StationDistances leastStationDistances(const std::vector<DistanceSectionLists>& sections,
                                        int stationSlots) {
     StationDistances d;
+    computeLeastStationDistances(sections, stationSlots, d);
+    return d;
+}
+
+void computeLeastStationDistances(const std::vector<DistanceSectionLists>& sections,
+                                  int stationSlots, StationDistances& d) {
     d.stationSlots = stationSlots;
     const size_t n = size_t(std::max(stationSlots, 0));
-    d.minutes.assign(n * n, kUnknown);
-    d.hops.assign(n * n, kUnknownHops);
-    if (n == 0)
-        return d;
+    if (n == 0) {
+        d.minutes.clear();
+        d.hops.clear();
+        return;
+    }
+    // Every row is written whole below, so buffers of an earlier build are reused as they are.
+    d.minutes.resize(n * n);
+    std::fill(d.minutes.begin(), d.minutes.begin() + std::ptrdiff_t(n), kUnknown);
 
     // The diagonal keeps what the direct values give it: a distance2 triple from a station to
     // itself, else 0.
@@ -375,23 +452,40 @@ StationDistances leastStationDistances(const std::vector<DistanceSectionLists>& 
                 diagonal[size_t(skip.from)] = std::min(diagonal[size_t(skip.from)], skip.minutes);
 
     const SparseGraph graph = minutesGraph(sections, stationSlots);
-    MinuteBuckets buckets(graph.nodeCount);
-    const RideNetwork net = rideNetwork(sections, stationSlots);
-    RideLayers layers(net, stationSlots);
+    const std::vector<std::uint8_t> fromSuccessors = rowsFromSuccessors(graph, stationSlots);
+    MinuteBuckets buckets(graph);
     for (size_t a = 1; a < n; ++a) {
-        std::int32_t* minutesRow = &d.minutes[a * n];
-        const std::vector<int>& dist = buckets.run(graph, int(a));
-        for (size_t b = 1; b < n; ++b)
-            minutesRow[b] = dist[b];
-        minutesRow[a] = diagonal[a] == kUnknown ? 0 : diagonal[a];
-
-        std::uint8_t* hopsRow = &d.hops[a * n];
-        const std::vector<int>& rides = layers.run(int(a));
-        for (size_t b = 1; b < n; ++b)
-            if (b != a && rides[b] != RideLayers::kNone && rides[b] - 1 < kUnknownHops)
-                hopsRow[b] = std::uint8_t(rides[b] - 1);
+        if (fromSuccessors[a])
+            continue;
+        const std::vector<int>& dist = buckets.run(int(a));
+        std::copy(dist.begin(), dist.begin() + std::ptrdiff_t(n), &d.minutes[a * n]);
     }
-    return d;
+    for (size_t a = 1; a < n; ++a) {
+        if (!fromSuccessors[a])
+            continue;
+        std::int32_t* row = &d.minutes[a * n];
+        std::fill(row, row + n, kUnknown);
+        for (int e = graph.firstEdge[a]; e < graph.firstEdge[a + 1]; ++e) {
+            const SparseGraph::Arc& arc = graph.arcs[size_t(e)];
+            const std::int32_t* via = &d.minutes[size_t(arc.to) * n];
+            for (size_t b = 0; b < n; ++b)
+                row[b] = std::min(row[b], std::min(via[b] + arc.weight, kUnknown));
+        }
+    }
+    for (size_t a = 1; a < n; ++a)
+        d.minutes[a * n + a] = diagonal[a] == kUnknown ? 0 : diagonal[a];
+
+    // Changes are rides less one. The rides are worked out in the same buffer with padded rows,
+    // which then close up (each row moves to an earlier or the same place).
+    const size_t stride = (n + kRideBlock - 1) / kRideBlock * kRideBlock;
+    leastRides(sections, stationSlots, stride, d.hops);
+    for (size_t a = 0; a < n; ++a) {
+        const std::uint8_t* fewest = &d.hops[a * stride];
+        std::uint8_t* row = &d.hops[a * n];
+        for (size_t b = 0; b < n; ++b)
+            row[b] = fewest[b] == kNoRide || fewest[b] == 0 ? kNoRide : std::uint8_t(fewest[b] - 1);
+    }
+    d.hops.resize(n * n);
 }
 
 } // namespace ruvitrax

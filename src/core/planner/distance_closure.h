@@ -51,5 +51,8 @@ void closeStationDistancesByPasses(StationDistances& distances);
 // distance1 stretch whose last segment is known or any distance2 triple.
 StationDistances leastStationDistances(const std::vector<DistanceSectionLists>& sections,
                                        int stationSlots);
+// The same into `into`, whose buffers are reused (a rebuild then touches no new memory).
+void computeLeastStationDistances(const std::vector<DistanceSectionLists>& sections,
+                                  int stationSlots, StationDistances& into);
 
 } // namespace ruvitrax

@@ -93,8 +93,10 @@ private:
     std::vector<PositionPair> positionPairs(int line, int from, int to);
     bool courseRepeatFilterApplies(const std::vector<int>& route) const;
     bool passStationFilterApplies(const std::vector<int>& route) const;
-    bool repeatsCourse(const DetailConnectionItem& item) const;
-    bool passesStationTwice(const DetailConnectionItem& item);
+    // The stations at which a trip of a leg stops, as the pass-station filter walks them;
+    // `repeats` when one comes twice within the trip.
+    void tripStops(size_t legIndex, const Leg& leg, const TTrip& trip, std::vector<int>& stops,
+                   bool& repeats);
     void combineLegs(std::vector<Leg>& legs, int transfers, bool courseRepeatFilter,
                      bool passStationFilter);
 
@@ -120,7 +122,7 @@ private:
     SearchTree destinationTree_;
     Frontier startFrontier_;
     Frontier destinationFrontier_;
-    std::vector<int> visitedTouched_;
+    FrontierStationIndex otherSideIndex_;
 };
 
 } // namespace ruvitrax

@@ -108,4 +108,28 @@ void Frontier::pruneAbove(int bound) {
     }
 }
 
+void FrontierStationIndex::build(const Frontier& frontier, int stationSlots) {
+    clear();
+    if (head_.size() != size_t(std::max(stationSlots, 0)))
+        head_.assign(size_t(std::max(stationSlots, 0)), kEnd);
+    next_.assign(size_t(frontier.size()), kEnd);
+    for (int i = frontier.size() - 1; i >= 0; --i) {
+        const int station = frontier.at(i).Station;
+        if (station <= 0 || size_t(station) >= head_.size())
+            continue;
+        if (head_[size_t(station)] == kEnd)
+            touched_.push_back(station);
+        next_[size_t(i)] = head_[size_t(station)];
+        head_[size_t(station)] = i;
+    }
+    built_ = true;
+}
+
+void FrontierStationIndex::clear() {
+    for (int station : touched_)
+        head_[size_t(station)] = kEnd;
+    touched_.clear();
+    built_ = false;
+}
+
 } // namespace ruvitrax

@@ -75,4 +75,26 @@ private:
     std::vector<int> stationCounts_;
 };
 
+// The entries of one station in a frontier, in frontier order, for the meeting scans of one
+// search step (the frontier must not change while it is in use).
+class FrontierStationIndex {
+public:
+    static constexpr int kEnd = -1;
+
+    void build(const Frontier& frontier, int stationSlots);
+    void clear();
+    bool built() const { return built_; }
+    // Position in the frontier of the first entry at `station`, then of the next; kEnd after.
+    int first(int station) const {
+        return station > 0 && size_t(station) < head_.size() ? head_[size_t(station)] : kEnd;
+    }
+    int next(int position) const { return next_[size_t(position)]; }
+
+private:
+    bool built_ = false;
+    std::vector<int> head_;
+    std::vector<int> next_;
+    std::vector<int> touched_;
+};
+
 } // namespace ruvitrax

@@ -1,0 +1,217 @@
+// The planner on generated towns of 100 to 2,000 stations: building the search data (the sparse
+// closure, and its ratio against the passes over every triple of stations), and the time of
+// single queries with the query window's default limits and with the deepest search.
+
+#include "planner/build_search_data.h"
+#include "planner/day_selection.h"
+#include "planner/network_generator.h"
+#include "planner/planner.h"
+#include "store/data_module.h"
+#include "store/project_file.h"
+#include "store/project_paths.h"
+#include "util/messages.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace ruvitrax;
+
+namespace {
+
+// Lines grow with the town: about one line per 18 stations, six trips an hour on working days.
+NetworkSpec townOf(int stations) {
+    NetworkSpec spec;
+    spec.stations = stations;
+    spec.lines = std::max(5, stations / 18);
+    spec.tripsPerHour = 6;
+    spec.seed = 42;
+    return spec;
+}
+
+class Towns {
+public:
+    // Opens the generated town of `stations` stations as the current project.
+    void open(int stations) {
+        auto& path = paths_[stations];
+        if (path.isEmpty()) {
+            path = QDir(folder_.path()).filePath(QStringLiteral("town%1/Town.ppr").arg(stations));
+            QString error;
+            if (!GenerateNetwork(townOf(stations), path, &error)) {
+                std::fprintf(stderr, "cannot generate a town: %s\n", qPrintable(error));
+                std::exit(1);
+            }
+        } else if (ProjectFile() != path) {
+            LoadProject(path);
+        }
+    }
+
+private:
+    QTemporaryDir folder_;
+    std::map<int, QString> paths_;
+};
+
+Towns& towns() {
+    static Towns t;
+    return t;
+}
+
+// The machine may be shared: besides the wall clock, the time this thread had the processor.
+double threadCpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+double wallMilliseconds() {
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+struct BuildTimes {
+    double wall = 0;
+    double cpu = 0;
+};
+std::map<std::pair<int, int>, BuildTimes> buildTimes; // (stations, closure) -> per build
+
+void BM_BuildSearchData(benchmark::State& state) {
+    const int stations = int(state.range(0));
+    const auto closure = DistanceClosure(state.range(1));
+    towns().open(stations);
+    TSearchData data;
+    BuildTimes total;
+    for (auto _ : state) {
+        const double wall = wallMilliseconds();
+        const double cpu = threadCpuMilliseconds();
+        BuildSearchData(data, closure);
+        total.cpu += threadCpuMilliseconds() - cpu;
+        total.wall += wallMilliseconds() - wall;
+        benchmark::DoNotOptimize(data.StationMinutes.data());
+    }
+    const double runs = double(state.iterations());
+    buildTimes[{stations, int(closure)}] = {total.wall / runs, total.cpu / runs};
+}
+
+struct Query {
+    QString from;
+    QString to;
+    QTime time;
+};
+
+// 200 queries between stations that lines serve, at times from 06:00 to 20:00.
+std::vector<Query> randomQueries(int count) {
+    std::vector<QString> served;
+    Table& stations = dm1().cdsStations;
+    Table& lineStations = dm1().cdsLineStations;
+    stations.open();
+    lineStations.open();
+    lineStations.setIndexName(QStringLiteral("idxStationID"));
+    for (stations.first(); !stations.eof(); stations.next())
+        if (lineStations.findKey({FieldValue(stations.fieldByName("ID").asInteger())}))
+            served.push_back(stations.fieldByName("Station").asString());
+    std::uint32_t state = 12345;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    std::vector<Query> queries;
+    while (int(queries.size()) < count) {
+        const QString& from = served[next() % served.size()];
+        const QString& to = served[next() % served.size()];
+        if (from == to)
+            continue;
+        const int minute = 6 * 60 + int(next() % (14 * 60));
+        queries.push_back({from, to, QTime(minute / 60, minute % 60)});
+    }
+    return queries;
+}
+
+void BM_Query(benchmark::State& state) {
+    const int stations = int(state.range(0));
+    const int depth = int(state.range(1));
+    towns().open(stations);
+    RecordingMessageSink quiet;
+    ScopedMessageSink guard(&quiet);
+    TPlanner planner;
+    planner.BuildSearchData();
+    const std::vector<Query> queries = randomQueries(200);
+    TSetting setting;
+    InitSettings(setting);
+    setting.DaysText = QStringLiteral("Working days");
+    setting.IsDoubleDays = DayGroupsOverlap();
+    setting.SearchDepth = depth;
+    setting.MaxSearchSeconds = TSetting::kUnlimitedSeconds;
+    std::vector<double> ms;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        ms.clear();
+        found = 0;
+        for (const Query& q : queries) {
+            setting.StartStation = q.from;
+            setting.EndStation = q.to;
+            setting.StartTime = q.time;
+            const auto start = std::chrono::steady_clock::now();
+            planner.SearchConnections(setting);
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
+            found += planner.FoundConnections.empty() ? 0 : 1;
+        }
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
+    state.counters["max_ms"] = ms.back();
+    state.counters["answered"] = double(found);
+}
+
+} // namespace
+
+BENCHMARK(BM_BuildSearchData)
+    ->Args({2000, int(DistanceClosure::Least)})
+    ->Args({400, int(DistanceClosure::Least)})
+    ->Args({400, int(DistanceClosure::Passes)})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Query)
+    ->ArgsProduct({{100, 500, 2000}, {10, 1000}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    SetProgramDir(QCoreApplication::applicationDirPath());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    for (const auto& [key, times] : buildTimes)
+        std::printf("BuildSearchData, %d stations, %s: %.1f ms (processor %.1f ms)\n", key.first,
+                    key.second == int(DistanceClosure::Least) ? "sparse" : "passes", times.wall,
+                    times.cpu);
+    const auto least = buildTimes.find({400, int(DistanceClosure::Least)});
+    const auto passes = buildTimes.find({400, int(DistanceClosure::Passes)});
+    if (least != buildTimes.end() && passes != buildTimes.end())
+        std::printf("BuildSearchData on 400 stations: the passes take %.0f times as long (by "
+                    "processor time %.0f)\n",
+                    passes->second.wall / least->second.wall,
+                    passes->second.cpu / least->second.cpu);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory: %ld MiB\n", usage.ru_maxrss / 1024);
+    return 0;
+}
