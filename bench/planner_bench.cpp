@@ -32,13 +32,13 @@ using namespace ruvitrax;
 namespace {
 
 // Lines grow with the town: about one line per 18 stations, six trips an hour on working days.
-NetworkSpec townOf(int stations) {
-    NetworkSpec spec;
-    spec.stations = stations;
-    spec.lines = std::max(5, stations / 18);
-    spec.tripsPerHour = 6;
-    spec.seed = 42;
-    return spec;
+NetworkShape townOf(int stations) {
+    NetworkShape shape;
+    shape.stations = stations;
+    shape.lines = std::max(5, stations / 18);
+    shape.tripsPerHour = 6;
+    shape.seed = 42;
+    return shape;
 }
 
 class Towns {
@@ -156,27 +156,32 @@ void BM_Query(benchmark::State& state) {
     setting.IsDoubleDays = DayGroupsOverlap();
     setting.SearchDepth = depth;
     setting.MaxSearchSeconds = TSetting::kUnlimitedSeconds;
-    std::vector<double> ms;
+    std::vector<double> wall;
+    std::vector<double> cpu;
     std::size_t found = 0;
     for (auto _ : state) {
-        ms.clear();
+        wall.clear();
+        cpu.clear();
         found = 0;
         for (const Query& q : queries) {
             setting.StartStation = q.from;
             setting.EndStation = q.to;
             setting.StartTime = q.time;
-            const auto start = std::chrono::steady_clock::now();
+            const double wallStart = wallMilliseconds();
+            const double cpuStart = threadCpuMilliseconds();
             planner.SearchConnections(setting);
-            ms.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                    .count());
+            cpu.push_back(threadCpuMilliseconds() - cpuStart);
+            wall.push_back(wallMilliseconds() - wallStart);
             found += planner.FoundConnections.empty() ? 0 : 1;
         }
     }
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
-    state.counters["max_ms"] = ms.back();
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["median_ms"] = wall[wall.size() / 2];
+    state.counters["p95_ms"] = wall[wall.size() * 95 / 100];
+    state.counters["cpu_median_ms"] = cpu[cpu.size() / 2];
+    state.counters["cpu_p95_ms"] = cpu[cpu.size() * 95 / 100];
+    state.counters["max_ms"] = wall.back();
     state.counters["answered"] = double(found);
 }
 

@@ -27,10 +27,10 @@ bool takeNumber(const QStringList& args, qsizetype& i, long long& value) {
 } // namespace
 
 int runGenerateCommand(const QStringList& args, std::FILE* out) {
-    NetworkSpec spec;
-    spec.stations = 0;
-    spec.lines = 0;
-    spec.tripsPerHour = 0;
+    NetworkShape shape;
+    shape.stations = 0;
+    shape.lines = 0;
+    shape.tripsPerHour = 0;
     QString target;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
@@ -43,13 +43,13 @@ int runGenerateCommand(const QStringList& args, std::FILE* out) {
                 return 2;
             }
             if (arg == QLatin1String("--stations"))
-                spec.stations = int(value);
+                shape.stations = int(value);
             else if (arg == QLatin1String("--lines"))
-                spec.lines = int(value);
+                shape.lines = int(value);
             else if (arg == QLatin1String("--trips-per-hour"))
-                spec.tripsPerHour = int(value);
+                shape.tripsPerHour = int(value);
             else
-                spec.seed = std::uint32_t(value);
+                shape.seed = std::uint32_t(value);
         } else if (!arg.startsWith(QLatin1String("--")) && target.isEmpty()) {
             target = arg;
         } else {
@@ -59,7 +59,8 @@ int runGenerateCommand(const QStringList& args, std::FILE* out) {
     }
     if (target.isEmpty() ||
         QFileInfo(target).suffix().compare(QLatin1String("ppr"), Qt::CaseInsensitive) != 0 ||
-        spec.stations < 2 || spec.lines < 1 || spec.tripsPerHour < 1 || spec.tripsPerHour > 60) {
+        shape.stations < 2 || shape.lines < 1 || shape.tripsPerHour < 1 ||
+        shape.tripsPerHour > 60) {
         printUsage();
         std::fprintf(stderr, "  at least 2 stations and 1 line, 1 to 60 trips per hour\n");
         return 2;
@@ -76,7 +77,7 @@ int runGenerateCommand(const QStringList& args, std::FILE* out) {
     RecordingMessageSink sink;
     ScopedMessageSink guard(&sink);
     QString error;
-    const bool ok = GenerateNetwork(spec, info.absoluteFilePath(), &error);
+    const bool ok = GenerateNetwork(shape, info.absoluteFilePath(), &error);
     for (const QString& message : sink.messages)
         std::fprintf(stderr, "message: %s\n", qPrintable(message));
     if (!ok) {

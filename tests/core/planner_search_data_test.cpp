@@ -122,14 +122,14 @@ TEST(PlannerSearchData, WithoutDistancesEveryPairIsUnknown) {
 
 TEST(PlannerSearchData, BothClosuresGiveTheSameMinutes) {
     resetProjectState();
-    for (std::uint32_t seed : {1u, 2u, 3u}) {
+    for (std::uint32_t variant : {1u, 2u, 3u}) {
         QTemporaryDir dir;
-        NetworkSpec spec;
-        spec.stations = 90;
-        spec.lines = 7;
-        spec.tripsPerHour = 3;
-        spec.seed = seed;
-        ASSERT_TRUE(GenerateNetwork(spec, QDir(dir.path()).filePath("Net.ppr")));
+        NetworkShape shape;
+        shape.stations = 90;
+        shape.lines = 7;
+        shape.tripsPerHour = 3;
+        shape.seed = variant;
+        ASSERT_TRUE(GenerateNetwork(shape, QDir(dir.path()).filePath("Net.ppr")));
         // Unknown segments, rides that skip stops and a station that is not in the project.
         IniFile ini(projectFilePath("distances.ini"));
         ASSERT_TRUE(ini.load());
@@ -141,11 +141,11 @@ TEST(PlannerSearchData, BothClosuresGiveTheSameMinutes) {
         TSearchData passes;
         BuildSearchData(least, DistanceClosure::Least);
         BuildSearchData(passes, DistanceClosure::Passes);
-        EXPECT_EQ(least.StationMinutes, passes.StationMinutes) << "seed " << seed;
+        EXPECT_EQ(least.StationMinutes, passes.StationMinutes) << "network " << variant;
         // The least change counts are never above the passes' counts.
         size_t lower = 0;
         for (size_t i = 0; i < least.StationHops.size(); ++i) {
-            EXPECT_LE(least.StationHops[i], passes.StationHops[i]) << "seed " << seed;
+            EXPECT_LE(least.StationHops[i], passes.StationHops[i]) << "network " << variant;
             lower += least.StationHops[i] < passes.StationHops[i];
         }
         EXPECT_GT(lower, 0u) << "the skipping rides give fewer changes";

@@ -423,13 +423,6 @@ void leastRides(const std::vector<DistanceSectionLists>& sections, int stationSl
 
 } // namespace
 
-StationDistances leastStationDistances(const std::vector<DistanceSectionLists>& sections,
-                                       int stationSlots) {
-    StationDistances d;
-    computeLeastStationDistances(sections, stationSlots, d);
-    return d;
-}
-
 void computeLeastStationDistances(const std::vector<DistanceSectionLists>& sections,
                                   int stationSlots, StationDistances& d) {
     d.stationSlots = stationSlots;

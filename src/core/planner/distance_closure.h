@@ -48,10 +48,8 @@ void closeStationDistancesByPasses(StationDistances& distances);
 
 // The same least minutes as the passes, computed per start station over the sparse network of
 // the lists, and the least change counts: the fewest rides minus one, where one ride is any
-// distance1 stretch whose last segment is known or any distance2 triple.
-StationDistances leastStationDistances(const std::vector<DistanceSectionLists>& sections,
-                                       int stationSlots);
-// The same into `into`, whose buffers are reused (a rebuild then touches no new memory).
+// distance1 stretch whose last segment is known or any distance2 triple. The buffers of `into`
+// are reused, so that a rebuild touches no new memory.
 void computeLeastStationDistances(const std::vector<DistanceSectionLists>& sections,
                                   int stationSlots, StationDistances& into);
 

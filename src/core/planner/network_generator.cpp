@@ -21,7 +21,7 @@ namespace ruvitrax {
 
 namespace {
 
-// A small generator of our own, so that a seed gives the same network with every library.
+// A small number generator of our own, so that a shape gives the same network with every library.
 class Random {
 public:
     explicit Random(std::uint32_t seed) : state_(seed * 2654435761u + 0x9E3779B9u) {}
@@ -82,22 +82,22 @@ struct GeneratedLine {
     std::vector<int> minutes; // ride minutes between neighbouring stops
 };
 
-std::vector<GeneratedLine> walkLines(const NetworkSpec& spec, const Grid& grid, Random& random) {
-    std::vector<int> order(size_t(spec.stations));
-    for (int i = 0; i < spec.stations; ++i)
+std::vector<GeneratedLine> walkLines(const NetworkShape& shape, const Grid& grid, Random& random) {
+    std::vector<int> order(size_t(shape.stations));
+    for (int i = 0; i < shape.stations; ++i)
         order[size_t(i)] = i;
-    for (int i = spec.stations - 1; i > 0; --i)
+    for (int i = shape.stations - 1; i > 0; --i)
         std::swap(order[size_t(i)], order[size_t(random.below(i + 1))]);
 
-    std::vector<int> servedBy(size_t(spec.stations), 0);
+    std::vector<int> servedBy(size_t(shape.stations), 0);
     const int length =
-        std::clamp(int(std::lround(2.2 * spec.stations / std::max(spec.lines, 1))), 4, 40);
+        std::clamp(int(std::lround(2.2 * shape.stations / std::max(shape.lines, 1))), 4, 40);
     std::vector<GeneratedLine> lines;
     size_t nextStart = 0;
-    for (int l = 0; l < spec.lines; ++l) {
+    for (int l = 0; l < shape.lines; ++l) {
         while (nextStart < order.size() && servedBy[size_t(order[nextStart])] > 0)
             ++nextStart;
-        int current = nextStart < order.size() ? order[nextStart] : random.below(spec.stations);
+        int current = nextStart < order.size() ? order[nextStart] : random.below(shape.stations);
         GeneratedLine line;
         line.stops.push_back(current);
         int direction = random.below(8);
@@ -134,7 +134,7 @@ std::vector<GeneratedLine> walkLines(const NetworkSpec& spec, const Grid& grid, 
     // Stations still without a line join a line that ends beside them.
     for (bool extended = true; extended;) {
         extended = false;
-        for (int s = 0; s < spec.stations; ++s) {
+        for (int s = 0; s < shape.stations; ++s) {
             if (servedBy[size_t(s)] > 0)
                 continue;
             for (GeneratedLine& line : lines) {
@@ -165,10 +165,10 @@ std::vector<GeneratedLine> walkLines(const NetworkSpec& spec, const Grid& grid, 
     return lines;
 }
 
-void fillStationsAndLines(const NetworkSpec& spec, const std::vector<GeneratedLine>& lines) {
+void fillStationsAndLines(const NetworkShape& shape, const std::vector<GeneratedLine>& lines) {
     Tdm1& dm = dm1();
     dm.cdsStations.open();
-    for (int s = 0; s < spec.stations; ++s)
+    for (int s = 0; s < shape.stations; ++s)
         dm.cdsStations.appendValues({FieldValue(qint64(s + 1)), FieldValue(stationName(s))});
     dm.cdsLines.open();
     dm.cdsLineStations.open();
@@ -191,11 +191,11 @@ struct DayGroupService {
 constexpr int kIntervalFrom = 9 * 60;
 constexpr int kIntervalTo = 12 * 60;
 
-bool writeTimetables(const NetworkSpec& spec, const std::vector<GeneratedLine>& lines,
+bool writeTimetables(const NetworkShape& shape, const std::vector<GeneratedLine>& lines,
                      Random& random, QList<int>& connectionIds, QString* error) {
-    const std::vector<DayGroupService> services = {{1, spec.tripsPerHour},
-                                                   {2, std::max(1, spec.tripsPerHour / 2)},
-                                                   {3, std::max(1, spec.tripsPerHour / 3)}};
+    const std::vector<DayGroupService> services = {{1, shape.tripsPerHour},
+                                                   {2, std::max(1, shape.tripsPerHour / 2)},
+                                                   {3, std::max(1, shape.tripsPerHour / 3)}};
     Tdm1& dm = dm1();
     std::map<int, qint64> intervalIds; // minutes -> ID
     dm.cdsIntervals.open();
@@ -292,8 +292,8 @@ bool writeTimetables(const NetworkSpec& spec, const std::vector<GeneratedLine>& 
 
 } // namespace
 
-bool GenerateNetwork(const NetworkSpec& spec, const QString& projectFile, QString* error) {
-    if (spec.stations < 2 || spec.lines < 1 || spec.tripsPerHour < 1) {
+bool GenerateNetwork(const NetworkShape& shape, const QString& projectFile, QString* error) {
+    if (shape.stations < 2 || shape.lines < 1 || shape.tripsPerHour < 1) {
         if (error)
             *error =
                 QStringLiteral("a network needs at least 2 stations, 1 line and 1 trip per hour");
@@ -309,15 +309,15 @@ bool GenerateNetwork(const NetworkSpec& spec, const QString& projectFile, QStrin
     SetProjectFile(target.absoluteFilePath());
     StampPrefsProjectName();
 
-    Random random(spec.seed);
+    Random random(shape.seed);
     Grid grid;
-    grid.count = spec.stations;
-    grid.width = std::max(1, int(std::ceil(std::sqrt(double(spec.stations)))));
-    const std::vector<GeneratedLine> lines = walkLines(spec, grid, random);
-    fillStationsAndLines(spec, lines);
+    grid.count = shape.stations;
+    grid.width = std::max(1, int(std::ceil(std::sqrt(double(shape.stations)))));
+    const std::vector<GeneratedLine> lines = walkLines(shape, grid, random);
+    fillStationsAndLines(shape, lines);
 
     QList<int> connectionIds;
-    bool ok = writeTimetables(spec, lines, random, connectionIds, error);
+    bool ok = writeTimetables(shape, lines, random, connectionIds, error);
     ok = ok && StampProjectFile() && SavePrefs() && SaveDayGroups() && SaveStations() &&
          SaveLines() && SaveLineStations() && SaveLineConnections() &&
          SavePtfTable(projectFilePath(QStringLiteral("intervals.ptf")), dm1().cdsIntervals) &&
