@@ -5,7 +5,6 @@
 #include "util/messages.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QTimer>
 
 #include <unistd.h>
@@ -31,19 +30,12 @@ int main(int argc, char** argv) {
     ruvitrax::TfmMain* mainWindow = ruvitrax::startUp(registry);
     mainWindow->show();
 
-    // "RuvitraxShow PATH.ppr" opens that project once the window is up.
-    const QStringList args = QCoreApplication::arguments().mid(1);
-    if (!args.isEmpty()) {
-        const QString path = args.constFirst();
-        QTimer::singleShot(0, mainWindow, [mainWindow, path] {
-            if (!mainWindow->isVisible())
-                return; // closed at start
-            if (!QFileInfo(path).isFile()) {
-                ruvitrax::ShowMessage(QStringLiteral("Project-file %1 not found").arg(path));
-                return;
-            }
-            mainWindow->LoadProject(path);
-        });
-    }
+    // "RuvitraxShow PATH.ppr" opens that project once the window is up, unless the start
+    // already closed it.
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    QTimer::singleShot(0, mainWindow, [mainWindow, arguments] {
+        if (mainWindow->isVisible())
+            ruvitrax::openStartProject(*mainWindow, arguments);
+    });
     return app.exec();
 }

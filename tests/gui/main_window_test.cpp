@@ -182,6 +182,23 @@ TEST_F(MainWindow, CaptionHasTwoBlanksAfterNewAndOneAfterOpening) {
     EXPECT_EQ(main->windowTitle(), "Ruvitrax Show: Stadt.ppr");
 }
 
+TEST_F(MainWindow, ProjectNamedAtStartIsOpened) {
+    const QString path = newProject(QStringLiteral("Stadt/Stadt.ppr"));
+    SetProjectFile(QString());
+    WindowRegistry other;
+    TfmMain* fresh = startUp(other);
+    openStartProject(*fresh, {});
+    EXPECT_EQ(ProjectFile(), QString());
+    openStartProject(*fresh, {path});
+    EXPECT_EQ(ProjectFile(), path);
+    EXPECT_EQ(fresh->windowTitle(), "Ruvitrax Show: Stadt.ppr");
+
+    const QString missing = projects.filePath(QStringLiteral("missing.ppr"));
+    openStartProject(*fresh, {missing});
+    EXPECT_EQ(messages.messages, QStringList({"Project-file " + missing + " not found"}));
+    EXPECT_EQ(ProjectFile(), path);
+}
+
 TEST_F(MainWindow, EditorsSavingOfferTheNextStep) {
     newProject(QStringLiteral("Stadt/Stadt.ppr"));
     main->stationsSaved();

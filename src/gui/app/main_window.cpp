@@ -84,7 +84,6 @@ TfmMain::TfmMain(WindowRegistry* registry) : registry_(registry), settings_(open
     setCentralWidget(central);
     buildToolBar(central);
     buildWorkPanel(central);
-    column->addStretch();
     buildMenus();
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->setSizeGripEnabled(false);
@@ -198,7 +197,8 @@ void TfmMain::buildWorkPanel(QWidget* central) {
                 [this, className = className] { showWorkWindow(className); });
     connect(sbContact, &QPushButton::clicked, this, &TfmMain::sbContactClick);
     connect(sbWebUpdate, &QPushButton::clicked, this, &TfmMain::MakeUpdate);
-    central->layout()->addWidget(paWorkChoice);
+    // The panel fills the client area below the tool bar, the contact button at its foot.
+    static_cast<QVBoxLayout*>(central->layout())->addWidget(paWorkChoice, 1);
 }
 
 QAction* TfmMain::addMenuItem(QMenu* menu, const char* name, const QString& caption,

@@ -4,7 +4,9 @@
 #include "gui/app/main_window.h"
 #include "gui/app/translations.h"
 #include "gui/app/window_registry.h"
+#include "util/messages.h"
 
+#include <QFileInfo>
 #include <QtGlobal>
 
 namespace ruvitrax {
@@ -16,6 +18,17 @@ TfmMain* startUp(WindowRegistry& registry) {
     for (const QString& entry : unresolved)
         qWarning("English text without its control: %s", qPrintable(entry));
     return registry.mainWindow();
+}
+
+void openStartProject(TfmMain& main, const QStringList& arguments) {
+    if (arguments.isEmpty())
+        return;
+    const QString path = arguments.constFirst();
+    if (!QFileInfo(path).isFile()) {
+        ShowMessage(QStringLiteral("Project-file %1 not found").arg(path));
+        return;
+    }
+    main.LoadProject(path);
 }
 
 } // namespace ruvitrax
