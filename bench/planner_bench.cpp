@@ -84,15 +84,21 @@ double wallMilliseconds() {
 struct BuildTimes {
     double wall = 0;
     double cpu = 0;
+    double firstWall = 0; // the first build of a planner, which also takes its memory
 };
-std::map<std::pair<int, int>, BuildTimes> buildTimes; // (stations, closure) -> per build
+std::map<std::pair<int, int>, BuildTimes> buildTimes; // (stations, closure) -> per rebuild
 
 void BM_BuildSearchData(benchmark::State& state) {
     const int stations = int(state.range(0));
     const auto closure = DistanceClosure(state.range(1));
     towns().open(stations);
+    // The query front end rebuilds its search data every time it is shown; the first build
+    // of a planner is timed on its own.
     TSearchData data;
     BuildTimes total;
+    const double firstStart = wallMilliseconds();
+    BuildSearchData(data, closure);
+    total.firstWall = wallMilliseconds() - firstStart;
     for (auto _ : state) {
         const double wall = wallMilliseconds();
         const double cpu = threadCpuMilliseconds();
@@ -102,7 +108,7 @@ void BM_BuildSearchData(benchmark::State& state) {
         benchmark::DoNotOptimize(data.StationMinutes.data());
     }
     const double runs = double(state.iterations());
-    buildTimes[{stations, int(closure)}] = {total.wall / runs, total.cpu / runs};
+    buildTimes[{stations, int(closure)}] = {total.wall / runs, total.cpu / runs, total.firstWall};
 }
 
 struct Query {
@@ -205,9 +211,10 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     for (const auto& [key, times] : buildTimes)
-        std::printf("BuildSearchData, %d stations, %s: %.1f ms (processor %.1f ms)\n", key.first,
-                    key.second == int(DistanceClosure::Least) ? "sparse" : "passes", times.wall,
-                    times.cpu);
+        std::printf("BuildSearchData, %d stations, %s: rebuild %.1f ms (processor %.1f ms), "
+                    "first build %.1f ms\n",
+                    key.first, key.second == int(DistanceClosure::Least) ? "sparse" : "passes",
+                    times.wall, times.cpu, times.firstWall);
     const auto least = buildTimes.find({400, int(DistanceClosure::Least)});
     const auto passes = buildTimes.find({400, int(DistanceClosure::Passes)});
     if (least != buildTimes.end() && passes != buildTimes.end())
