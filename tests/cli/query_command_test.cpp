@@ -53,7 +53,8 @@ TEST(CliGenerate, SameArgumentsGiveTheSameProject) {
     for (const QString& name : files) {
         if (name.endsWith(".ppr") || name == "webloader.htm")
             continue; // the save time and the folder's own address
-        EXPECT_EQ(bytes(a.filePath(name)), bytes(QFileInfo(second).dir().filePath(name))) << name.toStdString();
+        EXPECT_EQ(bytes(a.filePath(name)), bytes(QFileInfo(second).dir().filePath(name)))
+            << name.toStdString();
     }
     EXPECT_NE(bytes(a.filePath("line_stations.ptf")),
               bytes(QFileInfo(other).dir().filePath("line_stations.ptf")));
