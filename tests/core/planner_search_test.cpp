@@ -151,6 +151,18 @@ TEST(PlannerSearch, IntervalRowsBecomeTrips) {
     }
 }
 
+TEST(PlannerSearch, AnEmptyCellIsNoDepartureAtMidnight) {
+    // A cell left empty (an entry that was invalid when saved) reads as no stop, not as 00:00.
+    PlannerNetwork net;
+    const QList<int> s = net.stations({"A", "B", "C"});
+    net.line("Line 1", s, {{empty, 485, 490}, {500, 505, 510}});
+    TPlanner planner;
+    planner.BuildSearchData();
+    planner.SearchConnections(PlannerNetwork::query("A", "C", "00:00"));
+    ASSERT_EQ(planner.FoundConnections.size(), 1u);
+    EXPECT_EQ(planner.FoundConnections[0].Start, 500);
+}
+
 TEST(PlannerSearch, MissingIntervalRowIsReported) {
     PlannerNetwork net;
     const QList<int> s = net.stations({"P", "Q"});
