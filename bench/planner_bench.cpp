@@ -37,7 +37,7 @@ NetworkShape townOf(int stations) {
     shape.stations = stations;
     shape.lines = std::max(5, stations / 18);
     shape.tripsPerHour = 6;
-    shape.seed = 42;
+    shape.randomStart = 42;
     return shape;
 }
 

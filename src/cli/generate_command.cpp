@@ -49,7 +49,7 @@ int runGenerateCommand(const QStringList& args, std::FILE* out) {
             else if (arg == QLatin1String("--trips-per-hour"))
                 shape.tripsPerHour = int(value);
             else
-                shape.seed = std::uint32_t(value);
+                shape.randomStart = std::uint32_t(value);
         } else if (!arg.startsWith(QLatin1String("--")) && target.isEmpty()) {
             target = arg;
         } else {

@@ -29,10 +29,10 @@ QByteArray bytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QString generated(const QTemporaryDir& dir, const QString& name, const QString& seed) {
+QString generated(const QTemporaryDir& dir, const QString& name, const QString& randomStart) {
     const QString project = QDir(dir.path()).filePath(name + "/Net.ppr");
     const CliResult run = ruvitrax({"generate", "--stations", "60", "--lines", "5",
-                                    "--trips-per-hour", "4", "--seed", seed, project});
+                                    "--trips-per-hour", "4", "--seed", randomStart, project});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     return project;
 }

@@ -128,7 +128,7 @@ TEST(PlannerSearchData, BothClosuresGiveTheSameMinutes) {
         shape.stations = 90;
         shape.lines = 7;
         shape.tripsPerHour = 3;
-        shape.seed = variant;
+        shape.randomStart = variant;
         ASSERT_TRUE(GenerateNetwork(shape, QDir(dir.path()).filePath("Net.ppr")));
         // Unknown segments, rides that skip stops and a station that is not in the project.
         IniFile ini(projectFilePath("distances.ini"));

@@ -61,7 +61,8 @@ TEST(SampleProject, OpensWithoutAMessageAndEveryFileLoads) {
     }
     QString script;
     ASSERT_TRUE(DistancesScriptText(ini, script));
-    EXPECT_EQ(readBytes(QDir(kSampleDir).filePath("distances.js")), "\xEF\xBB\xBF" + script.toUtf8());
+    EXPECT_EQ(readBytes(QDir(kSampleDir).filePath("distances.js")),
+              "\xEF\xBB\xBF" + script.toUtf8());
     SetProjectFile(QString());
 }
 

@@ -24,7 +24,7 @@ namespace {
 // A small number generator of our own, so that a shape gives the same network with every library.
 class Random {
 public:
-    explicit Random(std::uint32_t seed) : state_(seed * 2654435761u + 0x9E3779B9u) {}
+    explicit Random(std::uint32_t randomStart) : state_(randomStart * 2654435761u + 0x9E3779B9u) {}
     std::uint32_t next() {
         state_ ^= state_ << 13;
         state_ ^= state_ >> 17;
@@ -309,7 +309,7 @@ bool GenerateNetwork(const NetworkShape& shape, const QString& projectFile, QStr
     SetProjectFile(target.absoluteFilePath());
     StampPrefsProjectName();
 
-    Random random(shape.seed);
+    Random random(shape.randomStart);
     Grid grid;
     grid.count = shape.stations;
     grid.width = std::max(1, int(std::ceil(std::sqrt(double(shape.stations)))));

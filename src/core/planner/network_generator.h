@@ -11,7 +11,7 @@ struct NetworkShape {
     int stations = 100;
     int lines = 8;
     int tripsPerHour = 4; // working days; Saturdays half, Sundays a third (at least one)
-    std::uint32_t seed = 1;
+    std::uint32_t randomStart = 1;
 };
 
 // Writes a complete project folder for `projectFile` (a .ppr path; the folder is created):
