@@ -1,5 +1,5 @@
 #include "gui/editors/edit_lines.h"
-#include "gui/editors/network_reads.h"
+#include "store/network_reads.h"
 #include "gui/ui/frame_color_choice_2.h"
 #include "store/line_colors.h"
 #include "store/line_edits.h"

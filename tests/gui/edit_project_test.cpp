@@ -1,5 +1,5 @@
 #include "gui/editors/edit_project.h"
-#include "gui/editors/network_reads.h"
+#include "store/network_reads.h"
 #include "gui/ui/frame_color_choice_2.h"
 #include "store/prj_params.h"
 #include "store/project_options.h"

@@ -1,5 +1,5 @@
 #include "gui/editors/edit_stations.h"
-#include "gui/editors/network_reads.h"
+#include "store/network_reads.h"
 #include "store/lookups.h"
 #include "store/station_edits.h"
 #include "util/messages.h"

@@ -2,7 +2,7 @@
 #include "gui/app/program_start.h"
 #include "gui/app/translations.h"
 #include "gui/app/window_registry.h"
-#include "gui/editors/network_reads.h"
+#include "store/network_reads.h"
 #include "gui/ui/modal_runner.h"
 #include "store/line_edits.h"
 #include "store/lookups.h"

@@ -1,6 +1,6 @@
 #include "gui/app/main_window.h"
 #include "gui/app/program_start.h"
-#include "gui/app/sample_project.h"
+#include "store/sample_project.h"
 #include "gui/app/update_prefs_form.h"
 #include "gui/app/update_settings.h"
 #include "gui/app/window_registry.h"

@@ -2,7 +2,7 @@
 
 #include "gui/app/app_title.h"
 #include "gui/app/first_save_dlg.h"
-#include "gui/app/sample_project.h"
+#include "store/sample_project.h"
 #include "gui/app/showinfo.h"
 #include "gui/app/update_prefs_form.h"
 #include "gui/app/window_registry.h"

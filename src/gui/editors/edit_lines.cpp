@@ -1,11 +1,11 @@
 #include "gui/editors/edit_lines.h"
 
 #include "gui/editors/editor_controls.h"
-#include "gui/editors/network_reads.h"
 #include "gui/editors/sorted_names.h"
 #include "gui/ui/frame_color_choice_2.h"
 #include "store/line_edits.h"
 #include "store/lookups.h"
+#include "store/network_reads.h"
 #include "timetable/network_cascades.h"
 #include "util/messages.h"
 
@@ -29,7 +29,7 @@ const QString kEmptyNameMessage = QStringLiteral("The name must not be empty");
 
 } // namespace
 
-TfmEditLines::TfmEditLines(QWidget* parent) : QDialog(parent) {
+TfmEditLines::TfmEditLines(QWidget* parent) : TEditorWindow(parent) {
     setObjectName(QStringLiteral("fmEditLines"));
     setWindowTitle(QStringLiteral("Linien bearbeiten"));
 
@@ -109,29 +109,26 @@ TfmEditLines::TfmEditLines(QWidget* parent) : QDialog(parent) {
     connect(btLineDelete, &QPushButton::clicked, this, &TfmEditLines::btLineDeleteClick);
     connect(btSave, &QPushButton::clicked, this, &TfmEditLines::btSaveClick);
     connect(btCancel, &QPushButton::clicked, this, &TfmEditLines::btCancelClick);
-    connect(btClose, &QPushButton::clicked, this, &QWidget::close);
     connect(leLineName, &QLineEdit::textEdited, this, &TfmEditLines::markChanged);
     // clicked, not toggled: only the user's click counts as a change.
     connect(cbStandardColor, &QCheckBox::clicked, this, &TfmEditLines::cbStandardColorClick);
     connect(fLineColorChoice, &TFrameColorChoice2::colorChanged, this, &TfmEditLines::markChanged);
 
-    returnToBrowsing();
-}
-
-void TfmEditLines::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
+    setControls({.hiddenWhileEditing = {btNewLine, btLineEdit, btLineDelete, btClose},
+                 .disabledWhileEditing = {lbLines},
+                 .shownWhileEditing = {gbLineEdit, stLineEdit},
+                 .save = btSave,
+                 .close = btClose});
 }
 
 void TfmEditLines::FormShow() {
     setSortedNames(lbLines, lineNamesInIdOrder());
-    returnToBrowsing();
+    leLineName->clear();
+    leaveEditing();
 }
 
-void TfmEditLines::markChanged() {
-    if (!browsing())
-        btSave->show();
+void TfmEditLines::FormHide() {
+    lbLines->clear();
 }
 
 void TfmEditLines::cbStandardColorClick() {
@@ -140,14 +137,7 @@ void TfmEditLines::cbStandardColorClick() {
 }
 
 void TfmEditLines::enterEditMode(Mode mode) {
-    mode_ = mode;
-    lbLines->setEnabled(false);
-    for (QWidget* hidden : {static_cast<QWidget*>(btNewLine), static_cast<QWidget*>(btLineEdit),
-                            static_cast<QWidget*>(btLineDelete), static_cast<QWidget*>(btClose)})
-        hidden->hide();
-    gbLineEdit->show();
-    stLineEdit->show();
-    btSave->hide();
+    enterEditing(int(mode));
 }
 
 void TfmEditLines::btNewLineClick() {
@@ -158,6 +148,7 @@ void TfmEditLines::btNewLineClick() {
     leLineName->clear();
     lbLineStations->clear();
     cbStandardColor->setChecked(true);
+    showStandardColor();
     pLineColorChoice->hide();
     enterEditMode(Mode::New);
     leLineName->setFocus();
@@ -176,8 +167,12 @@ void TfmEditLines::btLineEditClick() {
     int green = 0;
     int blue = 0;
     const bool ownColor = LineOwnColor(lineId, red, green, blue);
+    // A line without a colour of its own starts from the standard colour when the user
+    // unticks "Standard", not from whatever line was shown before.
     if (ownColor)
         fLineColorChoice->SetRGBColor(red, green, blue);
+    else
+        showStandardColor();
     cbStandardColor->setChecked(!ownColor);
     pLineColorChoice->setVisible(ownColor);
     enterEditMode(Mode::Change);
@@ -187,15 +182,16 @@ void TfmEditLines::btLineEditClick() {
 
 void TfmEditLines::btSaveClick() {
     bool done = true;
-    if (mode_ == Mode::New)
+    if (mode() == Mode::New)
         done = saveNewLine();
-    else if (mode_ == Mode::Change)
+    else if (mode() == Mode::Change)
         saveChangedLine();
     else
         return;
     if (!done)
         return;
-    returnToBrowsing();
+    leLineName->clear();
+    leaveEditing();
     btNewLine->setFocus();
     Q_EMIT linesSaved();
 }
@@ -265,42 +261,14 @@ void TfmEditLines::btLineDeleteClick() {
 }
 
 void TfmEditLines::btCancelClick() {
-    returnToBrowsing();
+    leLineName->clear();
+    leaveEditing();
     btNewLine->setFocus();
 }
 
-void TfmEditLines::returnToBrowsing() {
-    mode_ = Mode::Browsing;
-    leLineName->clear();
-    gbLineEdit->hide();
-    stLineEdit->hide();
-    lbLines->setEnabled(true);
-    for (QWidget* shown : {static_cast<QWidget*>(btNewLine), static_cast<QWidget*>(btLineEdit),
-                           static_cast<QWidget*>(btLineDelete), static_cast<QWidget*>(btClose)})
-        shown->show();
-}
-
-void TfmEditLines::reject() {
-    if (!browsing()) {
-        btCancelClick();
-        return;
-    }
-    QDialog::reject();
-}
-
-void TfmEditLines::closeEvent(QCloseEvent* event) {
-    // The window ends only while browsing, when its close button is offered.
-    if (!browsing()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TfmEditLines::hideEvent(QHideEvent* event) {
-    QDialog::hideEvent(event);
-    if (!event->spontaneous())
-        lbLines->clear();
+void TfmEditLines::showStandardColor() {
+    const RgbColor color = standardLineColor();
+    fLineColorChoice->SetRGBColor(color.red, color.green, color.blue);
 }
 
 } // namespace ruvitrax

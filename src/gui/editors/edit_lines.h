@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "gui/editors/editor_window.h"
 
 class QCheckBox;
 class QFrame;
@@ -16,15 +16,15 @@ class TFrameColorChoice2;
 
 // The project's lines: creates and renames a line, gives it a colour of its own or the
 // project's standard colour, deletes it with its stations, timetables and colour.
-class TfmEditLines : public QDialog {
+class TfmEditLines : public TEditorWindow {
     Q_OBJECT
 public:
     explicit TfmEditLines(QWidget* parent = nullptr);
 
     enum class Mode { Browsing, New, Change };
-    Mode mode() const { return mode_; }
+    Mode mode() const { return Mode(editKind()); }
 
-    void FormShow();
+    void FormShow() override;
     void btNewLineClick();
     void btLineEditClick();
     void btLineDeleteClick();
@@ -36,25 +36,16 @@ Q_SIGNALS:
     void linesSaved();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-public Q_SLOTS:
-    // Escape leaves an edit mode without saving; while browsing it closes the window.
-    void reject() override;
+    void FormHide() override;
+    void cancelEditing() override { btCancelClick(); }
 
 private:
     void enterEditMode(Mode mode);
-    void returnToBrowsing();
     bool saveNewLine();
     void saveChangedLine();
     void storeColor(int lineId);
     void cbStandardColorClick();
-    void markChanged();
-    bool browsing() const { return mode_ == Mode::Browsing; }
-
-    Mode mode_ = Mode::Browsing;
+    void showStandardColor();
 
     QLabel* lLines;
     QListWidget* lbLines;

@@ -1,9 +1,9 @@
 #include "gui/editors/edit_linestations.h"
 
 #include "gui/editors/editor_controls.h"
-#include "gui/editors/network_reads.h"
 #include "gui/editors/sorted_names.h"
 #include "store/lookups.h"
+#include "store/network_reads.h"
 #include "timetable/network_cascades.h"
 
 #include <QCloseEvent>
@@ -19,7 +19,7 @@
 
 namespace ruvitrax {
 
-TfmEditLineStations::TfmEditLineStations(QWidget* parent) : QDialog(parent) {
+TfmEditLineStations::TfmEditLineStations(QWidget* parent) : TEditorWindow(parent) {
     setObjectName(QStringLiteral("fmEditLineStations"));
     setWindowTitle(QStringLiteral("Stationen für Linie zuweisen"));
 
@@ -99,17 +99,19 @@ TfmEditLineStations::TfmEditLineStations(QWidget* parent) : QDialog(parent) {
     assign->addLayout(assignColumns, 1);
     assign->addLayout(saveRow);
 
+    // Line names are short; the station lists get the room.
+    lbLines->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 12);
     auto* columns = new QHBoxLayout;
     columns->addLayout(linesColumn);
     columns->addLayout(openColumn);
-    columns->addWidget(gbLineAssign, 3);
+    columns->addWidget(gbLineAssign, 1);
     auto* closeRow = new QHBoxLayout;
     closeRow->addStretch();
     closeRow->addWidget(btClose);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns, 1);
     layout->addLayout(closeRow);
-    resize(760, 460);
+    resize(900, 480);
 
     connect(btStationEdit, &QPushButton::clicked, this, &TfmEditLineStations::btStationEditClick);
     connect(rbAllStations, &QRadioButton::toggled, this, [this](bool on) {
@@ -130,15 +132,13 @@ TfmEditLineStations::TfmEditLineStations(QWidget* parent) : QDialog(parent) {
             &TfmEditLineStations::btDeleteStationClick);
     connect(btSave, &QPushButton::clicked, this, &TfmEditLineStations::btSaveClick);
     connect(btCancel, &QPushButton::clicked, this, &TfmEditLineStations::btCancelClick);
-    connect(btClose, &QPushButton::clicked, this, &QWidget::close);
 
-    returnToBrowsing();
-}
-
-void TfmEditLineStations::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
+    setCloseWhileEditing(CloseWhileEditing::Discard);
+    setControls({.hiddenWhileEditing = {btStationEdit, btClose},
+                 .disabledWhileEditing = {lbLines},
+                 .shownWhileEditing = {gbLineAssign},
+                 .save = btSave,
+                 .close = btClose});
 }
 
 void TfmEditLineStations::FormShow() {
@@ -155,6 +155,10 @@ void TfmEditLineStations::loadOfferedStations() {
     } else {
         setSortedNames(lbStations, stationNamesInIdOrder());
     }
+    // Both station lists show the longest name without scrolling sideways.
+    const int width = widthForEntries(lbStations);
+    lbStations->setMinimumWidth(width);
+    lbLineStations->setMinimumWidth(width);
 }
 
 void TfmEditLineStations::btStationEditClick() {
@@ -166,14 +170,13 @@ void TfmEditLineStations::btStationEditClick() {
     if (lineId < 0)
         return;
     lineId_ = lineId;
-    lbLines->setEnabled(false);
-    btStationEdit->hide();
+    enterEditing(1);
     lLineName->setText(QStringLiteral("Line ") + name);
     lbLineStations->clear();
     lbLineStations->addItems(lineStationNames(lineId));
-    gbLineAssign->show();
-    btSave->hide();
-    btClose->hide();
+    // What was picked for the previous line must not be added to this one by ">>".
+    lbStations->clearSelection();
+    lbStations->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
     lbStations->setFocus();
 }
 
@@ -195,7 +198,7 @@ void TfmEditLineStations::btStationToLineClick() {
         lbLineStations->insertItem(current, name);
     }
     lbLineStations->setCurrentRow(current);
-    btSave->show();
+    markChanged();
     lbStations->setFocus();
 }
 
@@ -207,7 +210,7 @@ void TfmEditLineStations::swapCurrentWith(int offset) {
         lbLineStations->insertItem(other, item);
         lbLineStations->setCurrentRow(other);
     }
-    btSave->show();
+    markChanged();
 }
 
 void TfmEditLineStations::btStationUpClick() {
@@ -224,7 +227,7 @@ void TfmEditLineStations::btDeleteStationClick() {
         delete lbLineStations->takeItem(row);
         lbLineStations->setCurrentRow(qMin(row, lbLineStations->count() - 1));
     }
-    btSave->show();
+    markChanged();
 }
 
 void TfmEditLineStations::btSaveClick() {
@@ -245,25 +248,8 @@ void TfmEditLineStations::btCancelClick() {
 
 void TfmEditLineStations::returnToBrowsing() {
     lineId_ = -1;
-    gbLineAssign->hide();
-    lbLines->setEnabled(true);
-    btStationEdit->show();
-    btClose->show();
+    leaveEditing();
     btStationEdit->setFocus();
-}
-
-void TfmEditLineStations::reject() {
-    if (assigning()) {
-        btCancelClick();
-        return;
-    }
-    QDialog::reject();
-}
-
-void TfmEditLineStations::closeEvent(QCloseEvent* event) {
-    // Closing while a line is open discards its unsaved list.
-    returnToBrowsing();
-    QDialog::closeEvent(event);
 }
 
 } // namespace ruvitrax

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "gui/editors/editor_window.h"
 
 class QGroupBox;
 class QLabel;
@@ -12,7 +12,7 @@ namespace ruvitrax {
 
 // Assigns stations to a line in serving order. Saving a changed list of a line with
 // timetables remaps them, so that every time stays with its station.
-class TfmEditLineStations : public QDialog {
+class TfmEditLineStations : public TEditorWindow {
     Q_OBJECT
 public:
     explicit TfmEditLineStations(QWidget* parent = nullptr);
@@ -21,7 +21,7 @@ public:
     bool assigning() const { return lineId_ >= 0; }
     int openLineId() const { return lineId_; }
 
-    void FormShow();
+    void FormShow() override;
     void btStationEditClick(); // the left ">>": opens the selected line
     void btStationToLineClick();
     void btSelectAllStationsClick();
@@ -36,12 +36,8 @@ Q_SIGNALS:
     void lineStationsSaved();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-public Q_SLOTS:
-    // Escape closes an open line without saving; otherwise the window.
-    void reject() override;
+    // Escape or closing the window drops the open line's unsaved list.
+    void cancelEditing() override { btCancelClick(); }
 
 private:
     void loadOfferedStations();

@@ -1,9 +1,9 @@
 #include "gui/editors/edit_project.h"
 
 #include "gui/editors/editor_controls.h"
-#include "gui/editors/network_reads.h"
 #include "gui/ui/frame_color_choice_2.h"
 #include "gui/ui/key_filters.h"
+#include "store/network_reads.h"
 #include "store/project_options.h"
 #include "util/array_text_helpers.h"
 #include "util/messages.h"
@@ -69,7 +69,7 @@ QWidget* makePage(QTabWidget* tabs, const char* name, const QString& caption) {
 
 } // namespace
 
-TfmEditProject::TfmEditProject(QWidget* parent) : QDialog(parent) {
+TfmEditProject::TfmEditProject(QWidget* parent) : TEditorWindow(parent) {
     setObjectName(QStringLiteral("fmEditProject"));
     setWindowTitle(QStringLiteral("Projekt-Optionen"));
 
@@ -178,21 +178,14 @@ TfmEditProject::TfmEditProject(QWidget* parent) : QDialog(parent) {
             &TfmEditProject::leMaxDriveMinutesExit);
     connect(btSave, &QPushButton::clicked, this, &TfmEditProject::btSaveClick);
     connect(btCancel, &QPushButton::clicked, this, &TfmEditProject::btCancelClick);
-    connect(btClose, &QPushButton::clicked, this, &QWidget::close);
-
-    btSave->hide();
+    // No list to browse: the options are always open for editing.
+    Controls controls;
+    controls.save = btSave;
+    controls.close = btClose;
+    setControls(controls);
 }
 
-void TfmEditProject::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
-void TfmEditProject::hideEvent(QHideEvent* event) {
-    QDialog::hideEvent(event);
-    if (event->spontaneous())
-        return;
+void TfmEditProject::FormHide() {
     // The working copy lives only while the window is shown.
     DayGroups.clear();
     current_ = -1;
@@ -211,11 +204,7 @@ void TfmEditProject::loadWorkingCopy() {
         projectMaxDriveMinutes().value_or(TPrjParams::kDefaultMaxDriveMinutes);
     current_ = DayGroups.isEmpty() ? -1 : 0;
     showCurrentGroup();
-    btSave->hide();
-}
-
-void TfmEditProject::markChanged() {
-    btSave->show();
+    hideSaveButton();
 }
 
 void TfmEditProject::showCurrentGroup() {
@@ -334,25 +323,11 @@ void TfmEditProject::leMaxDriveMinutesExit() {
 void TfmEditProject::btSaveClick() {
     SaveProjectOptions(fLineColorChoice->AktRed, fLineColorChoice->AktGreen,
                        fLineColorChoice->AktBlue, leMaxDriveMinutes->text(), DayGroups);
-    btSave->hide();
+    hideSaveButton();
 }
 
 void TfmEditProject::btCancelClick() {
     loadWorkingCopy();
-}
-
-void TfmEditProject::reject() {
-    if (closing_) {
-        QDialog::reject();
-        return;
-    }
-    btCancelClick();
-}
-
-void TfmEditProject::closeEvent(QCloseEvent* event) {
-    closing_ = true;
-    QDialog::closeEvent(event);
-    closing_ = false;
 }
 
 } // namespace ruvitrax

@@ -2,7 +2,7 @@
 
 #include "store/prj_params.h"
 
-#include <QDialog>
+#include "gui/editors/editor_window.h"
 #include <QList>
 
 class QComboBox;
@@ -20,7 +20,7 @@ class TFrameColorChoice2;
 
 // The options of the whole project: the standard line colour, the day groups and the longest
 // drive time between two stations. Works on a copy that "Änderungen speichern" writes back.
-class TfmEditProject : public QDialog {
+class TfmEditProject : public TEditorWindow {
     Q_OBJECT
 public:
     explicit TfmEditProject(QWidget* parent = nullptr);
@@ -28,20 +28,16 @@ public:
     const QList<TDayGroup>& dayGroups() const { return DayGroups; }
     int currentIndex() const { return current_; }
 
-    void FormShow();
+    void FormShow() override;
     void btAddDayGroupClick();
     void btDeleteDayGroupClick();
     void btSaveClick();
     void btCancelClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-public Q_SLOTS:
+    void FormHide() override;
     // Escape discards the changes, as the cancel button does; the close button ends the window.
-    void reject() override;
+    void escapeWhileBrowsing() override { btCancelClick(); }
 
 private:
     void loadWorkingCopy();
@@ -51,13 +47,11 @@ private:
     void leDayGroupTextExit();
     void lbDaysClick();
     void leMaxDriveMinutesExit();
-    void markChanged();
 
     // The working list of day groups and the index of the one shown, -1 when there is none.
     QList<TDayGroup> DayGroups;
     int current_ = -1;
     bool filling_ = false;
-    bool closing_ = false;
 
     QTabWidget* pcRubrik;
     QWidget* tsLineOptions;

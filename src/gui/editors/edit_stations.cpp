@@ -1,9 +1,9 @@
 #include "gui/editors/edit_stations.h"
 
 #include "gui/editors/editor_controls.h"
-#include "gui/editors/network_reads.h"
 #include "gui/editors/sorted_names.h"
 #include "store/lookups.h"
+#include "store/network_reads.h"
 #include "store/station_edits.h"
 #include "timetable/network_cascades.h"
 #include "util/messages.h"
@@ -29,7 +29,7 @@ const QString kEmptyNameMessage = QStringLiteral("The name must not be empty");
 
 } // namespace
 
-TfmEditStations::TfmEditStations(QWidget* parent) : QDialog(parent) {
+TfmEditStations::TfmEditStations(QWidget* parent) : TEditorWindow(parent) {
     setObjectName(QStringLiteral("fmEditStations"));
     setWindowTitle(QStringLiteral("Stationen bearbeiten"));
 
@@ -104,49 +104,37 @@ TfmEditStations::TfmEditStations(QWidget* parent) : QDialog(parent) {
     connect(btStationDelete, &QPushButton::clicked, this, &TfmEditStations::btStationDeleteClick);
     connect(btSave, &QPushButton::clicked, this, &TfmEditStations::btSaveClick);
     connect(btCancel, &QPushButton::clicked, this, &TfmEditStations::btCancelClick);
-    connect(btClose, &QPushButton::clicked, this, &QWidget::close);
     connect(mStationNames, &QPlainTextEdit::textChanged, this,
             &TfmEditStations::mStationNamesChange);
     connect(leStationName, &QLineEdit::textEdited, this, [this] {
-        if (mode_ == Mode::Rename)
-            btSave->show();
+        if (mode() == Mode::Rename)
+            markChanged();
     });
     connect(cbStationNewLine, &QCheckBox::toggled, this, &TfmEditStations::cbStationNewLineClick);
 
     cbStationNewLineClear->hide();
-    returnToBrowsing();
-}
-
-void TfmEditStations::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
+    setControls({.hiddenWhileEditing = {btNewStation, btStationEdit, btStationDelete, btClose},
+                 .disabledWhileEditing = {lbStations},
+                 .shownWhileEditing = {gbStationEdit},
+                 .save = btSave,
+                 .close = btClose});
 }
 
 void TfmEditStations::FormShow() {
     setSortedNames(lbStations, stationNamesInIdOrder());
     cbStationNewLineClear->setVisible(false);
-    returnToBrowsing();
+    leaveEditing();
 }
 
 void TfmEditStations::enterEditMode(Mode mode) {
-    mode_ = mode;
+    enterEditing(int(mode));
     const bool newMode = mode == Mode::New;
-    lbStations->setEnabled(false);
-    for (QWidget* hidden :
-         {static_cast<QWidget*>(btNewStation), static_cast<QWidget*>(btStationEdit),
-          static_cast<QWidget*>(btStationDelete), static_cast<QWidget*>(btClose)})
-        hidden->hide();
-    gbStationEdit->show();
-    stStationEdit->show();
     lStationNames->setVisible(newMode);
     mStationNames->setVisible(newMode);
     leStationNameLabel->setVisible(!newMode);
     leStationName->setVisible(!newMode);
     cbStationNewLine->setVisible(newMode);
     cbStationNewLineClear->setVisible(newMode && cbStationNewLine->isChecked());
-    btSave->hide();
-    btCancel->show();
 }
 
 void TfmEditStations::btNewStationClick() {
@@ -158,7 +146,7 @@ void TfmEditStations::btNewStationClick() {
     enterEditMode(Mode::New);
     mStationNames->clear();
     cbStationNewLineClear->setChecked(false);
-    btSave->hide();
+    hideSaveButton();
     mStationNames->setFocus();
 }
 
@@ -174,18 +162,22 @@ void TfmEditStations::btStationEditClick() {
 }
 
 void TfmEditStations::mStationNamesChange() {
-    if (mode_ == Mode::New)
-        btSave->setVisible(!mStationNames->toPlainText().trimmed().isEmpty());
+    if (mode() != Mode::New)
+        return;
+    if (mStationNames->toPlainText().trimmed().isEmpty())
+        hideSaveButton();
+    else
+        markChanged();
 }
 
 void TfmEditStations::cbStationNewLineClick() {
-    cbStationNewLineClear->setVisible(mode_ == Mode::New && cbStationNewLine->isChecked());
+    cbStationNewLineClear->setVisible(mode() == Mode::New && cbStationNewLine->isChecked());
 }
 
 void TfmEditStations::btSaveClick() {
-    if (mode_ == Mode::New)
+    if (mode() == Mode::New)
         saveNewStations();
-    else if (mode_ == Mode::Rename)
+    else if (mode() == Mode::Rename)
         renameStation();
 }
 
@@ -206,7 +198,7 @@ void TfmEditStations::saveNewStations() {
                     CommaText(result.existed));
     if (!result.returnToBrowsing())
         return;
-    returnToBrowsing();
+    leaveEditing();
     btNewStation->setFocus();
     Q_EMIT stationsSaved();
 }
@@ -230,7 +222,7 @@ void TfmEditStations::renameStation() {
                     QStringLiteral(" in ") + newName + QStringLiteral("!"));
         break;
     }
-    returnToBrowsing();
+    leaveEditing();
     btNewStation->setFocus();
     Q_EMIT stationsSaved();
 }
@@ -251,45 +243,12 @@ void TfmEditStations::btStationDeleteClick() {
 }
 
 void TfmEditStations::btCancelClick() {
-    returnToBrowsing();
+    leaveEditing();
     btNewStation->setFocus();
 }
 
-void TfmEditStations::returnToBrowsing() {
-    mode_ = Mode::Browsing;
-    for (QWidget* hidden :
-         {static_cast<QWidget*>(gbStationEdit), static_cast<QWidget*>(stStationEdit),
-          static_cast<QWidget*>(lStationNames), static_cast<QWidget*>(mStationNames),
-          static_cast<QWidget*>(leStationNameLabel), static_cast<QWidget*>(leStationName)})
-        hidden->hide();
-    lbStations->setEnabled(true);
-    for (QWidget* shown :
-         {static_cast<QWidget*>(btNewStation), static_cast<QWidget*>(btStationEdit),
-          static_cast<QWidget*>(btStationDelete), static_cast<QWidget*>(btClose)})
-        shown->show();
-}
-
-void TfmEditStations::reject() {
-    if (!browsing()) {
-        btCancelClick();
-        return;
-    }
-    QDialog::reject();
-}
-
-void TfmEditStations::closeEvent(QCloseEvent* event) {
-    // The window ends only while browsing, when its close button is offered.
-    if (!browsing()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TfmEditStations::hideEvent(QHideEvent* event) {
-    QDialog::hideEvent(event);
-    if (!event->spontaneous())
-        lbStations->clear();
+void TfmEditStations::FormHide() {
+    lbStations->clear();
 }
 
 } // namespace ruvitrax

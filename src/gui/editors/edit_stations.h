@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "gui/editors/editor_window.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -14,15 +14,15 @@ namespace ruvitrax {
 
 // The project's stations: creates several at once from a memo with one name a line, renames
 // one, deletes one with everything that refers to it. Every change is written at once.
-class TfmEditStations : public QDialog {
+class TfmEditStations : public TEditorWindow {
     Q_OBJECT
 public:
     explicit TfmEditStations(QWidget* parent = nullptr);
 
     enum class Mode { Browsing, New, Rename };
-    Mode mode() const { return mode_; }
+    Mode mode() const { return Mode(editKind()); }
 
-    void FormShow();
+    void FormShow() override;
     void btNewStationClick();
     void btStationEditClick();
     void btStationDeleteClick();
@@ -34,24 +34,15 @@ Q_SIGNALS:
     void stationsSaved();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-public Q_SLOTS:
-    // Escape leaves an edit mode without saving; while browsing it closes the window.
-    void reject() override;
+    void FormHide() override;
+    void cancelEditing() override { btCancelClick(); }
 
 private:
     void enterEditMode(Mode mode);
-    void returnToBrowsing();
     void saveNewStations();
     void renameStation();
     void mStationNamesChange();
     void cbStationNewLineClick();
-    bool browsing() const { return mode_ == Mode::Browsing; }
-
-    Mode mode_ = Mode::Browsing;
 
     QLabel* lStations;
     QListWidget* lbStations;

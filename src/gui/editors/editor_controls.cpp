@@ -5,6 +5,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace ruvitrax {
 
@@ -42,6 +45,14 @@ QLineEdit* makeLabelledEdit(QWidget* parent, const char* name, const QString& ca
     if (label)
         *label = editLabel;
     return edit;
+}
+
+int widthForEntries(const QListWidget* list) {
+    int widest = 0;
+    for (int row = 0; row < list->count(); ++row)
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->item(row)->text()));
+    const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return widest + scrollBar + 2 * list->frameWidth() + 12;
 }
 
 int selectedRow(const QListWidget* list) {

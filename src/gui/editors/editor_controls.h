@@ -23,6 +23,10 @@ QListWidget* makeListBox(QWidget* parent, const char* name);
 QLineEdit* makeLabelledEdit(QWidget* parent, const char* name, const QString& caption,
                             QLabel** label = nullptr);
 
+// The width a list box needs to show its longest entry without scrolling sideways, with room
+// for the vertical scroll bar and the frame.
+int widthForEntries(const QListWidget* list);
+
 // The current entry of a list box when it is also selected, else -1: an entry the user
 // merely passed over does not count as chosen.
 int selectedRow(const QListWidget* list);

@@ -1,4 +1,4 @@
-#include "gui/app/sample_project.h"
+#include "store/sample_project.h"
 
 #include "store/project_paths.h"
 #include "util/safe_file.h"

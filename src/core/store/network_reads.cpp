@@ -1,4 +1,4 @@
-#include "gui/editors/network_reads.h"
+#include "store/network_reads.h"
 
 #include "store/data_module.h"
 #include "store/lookups.h"

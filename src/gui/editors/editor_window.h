@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+
+class QPushButton;
+class QWidget;
+
+namespace ruvitrax {
+
+// What every editor window shares: a browsing state, where the user picks an entry from a
+// list, and an editing state, where the list and its buttons are out of reach, the close
+// button is hidden and the save button appears only once something changed. A window names
+// its controls once and switches states through this base; what it edits stays its own.
+class TEditorWindow : public QDialog {
+    Q_OBJECT
+public:
+    // The kind of edit under way as the window defines it; 0 while browsing.
+    int editKind() const { return editKind_; }
+    bool browsing() const { return editKind_ == 0; }
+
+    // Called whenever the window is shown by the program (not when it is merely restored).
+    virtual void FormShow() {}
+
+public Q_SLOTS:
+    // Escape: leaves an edit without saving; while browsing it does what escapeWhileBrowsing
+    // says (by default it closes the window).
+    void reject() override;
+
+protected:
+    explicit TEditorWindow(QWidget* parent = nullptr);
+
+    struct Controls {
+        // Offered only while browsing: the list's buttons, the close button.
+        QList<QWidget*> hiddenWhileEditing;
+        // Visible but out of reach while editing: the list itself.
+        QList<QWidget*> disabledWhileEditing;
+        // The editing area, hidden while browsing.
+        QList<QWidget*> shownWhileEditing;
+        QPushButton* save = nullptr;
+        QPushButton* close = nullptr;
+    };
+    void setControls(Controls controls);
+
+    // What closing the window does to an edit under way: refused (the user must save or
+    // cancel first) or the edit is dropped.
+    enum class CloseWhileEditing { Refuse, Discard };
+    void setCloseWhileEditing(CloseWhileEditing rule) { closeWhileEditing_ = rule; }
+
+    // kind > 0: the window's own code for the edit under way.
+    void enterEditing(int kind);
+    void leaveEditing();
+    // Something changed: the save button appears. A window without a browsing state offers
+    // it at any time, a window with one only while editing.
+    void markChanged();
+    void hideSaveButton();
+
+    // Escape or closing during an edit; a window that must tidy more than the base overrides
+    // it and calls leaveEditing.
+    virtual void cancelEditing() { leaveEditing(); }
+    virtual void escapeWhileBrowsing() { closeByProgram(); }
+    // Called whenever the program hides the window.
+    virtual void FormHide() {}
+
+    void closeByProgram();
+
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool hasBrowsingState() const;
+
+    Controls controls_;
+    CloseWhileEditing closeWhileEditing_ = CloseWhileEditing::Refuse;
+    int editKind_ = 0;
+    bool closing_ = false;
+};
+
+} // namespace ruvitrax
