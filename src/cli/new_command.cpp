@@ -1,9 +1,7 @@
 #include "commands.h"
 
-#include "store/project_file.h"
+#include "store/project_creation.h"
 #include "store/project_paths.h"
-#include "store/project_savers.h"
-#include "store/web_loader.h"
 #include "util/messages.h"
 
 #include <QDir>
@@ -42,27 +40,21 @@ int runNewCommand(const QStringList& args, std::FILE* out) {
 
     RecordingMessageSink sink;
     ScopedMessageSink guard(&sink);
-    NewProject();
-    if (!sink.messages.isEmpty()) {
-        printMessages(sink.messages);
+    const CreateProjectResult result = CreateProject(projectFile);
+    printMessages(sink.messages);
+    switch (result) {
+    case CreateProjectResult::Created:
+        break;
+    case CreateProjectResult::DefaultsUnreadable:
         std::fprintf(stderr,
                      "ruvitrax new: the default files beside the program in %s cannot "
                      "be read\n",
                      qPrintable(ProgramDir()));
         return 1;
-    }
-    if (!QDir().mkpath(folder)) {
+    case CreateProjectResult::FolderNotCreated:
         std::fprintf(stderr, "ruvitrax new: cannot create the folder %s\n", qPrintable(folder));
         return 1;
-    }
-    SetProjectFile(projectFile);
-    bool ok = StampProjectFile();
-    ok = ok && SaveDayGroups();
-    StampPrefsProjectName();
-    ok = ok && SavePrefs();
-    ok = ok && WriteWebLoader();
-    printMessages(sink.messages);
-    if (!ok) {
+    case CreateProjectResult::WriteFailed:
         std::fprintf(stderr, "ruvitrax new: the project could not be written into %s\n",
                      qPrintable(folder));
         return 1;

@@ -1,6 +1,7 @@
 #include "project_fixture.h"
 
 #include "store/data_module.h"
+#include "store/project_creation.h"
 #include "store/project_file.h"
 #include "store/project_paths.h"
 #include "store/project_savers.h"
@@ -33,9 +34,9 @@ int nextId(Table& table) {
 ProjectFixture::ProjectFixture() {
     SetProgramDir(QStringLiteral(RUVITRAX_PROGRAM_DIR));
     resetProjectFileStamped();
-    NewProject();
-    SetProjectFile(QDir(dir_.path()).filePath(QStringLiteral("Test.ppr")));
-    require(StampProjectFile() && SaveDayGroups() && SavePrefs(), "new project");
+    require(CreateProject(QDir(dir_.path()).filePath(QStringLiteral("Test.ppr"))) ==
+                CreateProjectResult::Created,
+            "new project");
 }
 
 ProjectFixture::~ProjectFixture() {

@@ -1,5 +1,6 @@
 #include "store/data_module.h"
 #include "store/prj_params.h"
+#include "store/project_creation.h"
 #include "store/project_file.h"
 #include "store/project_paths.h"
 #include "store/project_savers.h"
@@ -19,15 +20,8 @@ namespace {
 
 class NewProjectFolder : public ProjectFolderTest {
 protected:
-    // What the main window does after the user chose where the new project goes.
     bool createProject(const QString& name) {
-        NewProject();
-        openProjectFile(name);
-        bool ok = StampProjectFile();
-        ok = SaveDayGroups() && ok;
-        StampPrefsProjectName();
-        ok = SavePrefs() && ok;
-        return WriteWebLoader() && ok;
+        return CreateProject(QDir(dir_.path()).filePath(name)) == CreateProjectResult::Created;
     }
 };
 
@@ -108,12 +102,30 @@ TEST_F(NewProjectFolder, EmptiesTheTablesOfTheProjectOpenBefore) {
     EXPECT_EQ(prjParams().MaxDriveMinutes, TPrjParams::kDefaultMaxDriveMinutes);
 }
 
-TEST_F(NewProjectFolder, MissingDefaultFilesAreReported) {
+TEST_F(NewProjectFolder, MissingDefaultFilesAreReportedAndNothingIsWritten) {
     SetProgramDir(dir_.path() + "/nowhere/");
     MessageRecorder recorder;
-    NewProject();
+    EXPECT_EQ(CreateProject(dir_.path() + "/Stadt/Stadt.ppr"),
+              CreateProjectResult::DefaultsUnreadable);
     EXPECT_EQ(recorder.messages(), QStringList({"Preferences file (prefs.ptf) not found",
                                                 "Daygroups-file daygroups.ptf not found"}));
+    EXPECT_FALSE(QFileInfo::exists(dir_.path() + "/Stadt"));
+}
+
+TEST_F(NewProjectFolder, AFolderThatCannotBeMadeOrWrittenIsReported) {
+    // A file where the folder should go.
+    writeBytes(dir_.path() + "/blocked", "x");
+    EXPECT_EQ(CreateProject(dir_.path() + "/blocked/Stadt.ppr"),
+              CreateProjectResult::FolderNotCreated);
+
+    // A folder where the project file should go: the other files are still attempted.
+    QDir(dir_.path()).mkpath("Dorf/Dorf.ppr");
+    MessageRecorder recorder;
+    EXPECT_EQ(CreateProject(dir_.path() + "/Dorf/Dorf.ppr"), CreateProjectResult::WriteFailed);
+    ASSERT_FALSE(recorder.messages().isEmpty());
+    EXPECT_EQ(recorder.messages().first(),
+              "Error saving the project file " + dir_.path() + "/Dorf/Dorf.ppr");
+    EXPECT_TRUE(QFileInfo::exists(dir_.path() + "/Dorf/prefs.ptf"));
 }
 
 TEST(ViewerUrl, UsesForwardSlashesAndThreeSlashesAfterFile) {

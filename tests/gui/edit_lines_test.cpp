@@ -1,9 +1,9 @@
 #include "gui/editors/edit_lines.h"
-#include "store/network_reads.h"
 #include "gui/ui/frame_color_choice_2.h"
 #include "store/line_colors.h"
 #include "store/line_edits.h"
 #include "store/lookups.h"
+#include "store/network_reads.h"
 #include "timetable/timetable_files.h"
 #include "util/messages.h"
 
@@ -126,6 +126,28 @@ TEST_F(LinesEditor, NewLineGetsItsOwnColourAndLaterTheStandardOneAgain) {
     test::reloadProject();
     EXPECT_FALSE(LineOwnColor(tram, red, green, blue));
     EXPECT_EQ(LineIdByName(QStringLiteral("Tram 7")), tram);
+}
+
+TEST_F(LinesEditor, TheColourFrameNeverKeepsTheLineShownBefore) {
+    // The project's standard colour of the fixture, as the frame writes it.
+    const QString standardHex = QStringLiteral("0066CC");
+    auto* hexEdit = child<QLineEdit>(frame, "eHexColor");
+    test::clickOn(button("btNewLine"));
+    QTest::keyClicks(name, QStringLiteral("Red"));
+    test::clickOn(standard);
+    chooseColor(QStringLiteral("ff0000"));
+    test::clickOn(button("btSave"));
+
+    // A new line and a line with the standard colour start from the standard colour, so
+    // unticking "Standard" offers that, not red.
+    test::clickOn(button("btNewLine"));
+    EXPECT_EQ(hexEdit->text(), standardHex);
+    test::clickOn(button("btCancel"));
+    openForChange(QStringLiteral("Red"));
+    EXPECT_EQ(hexEdit->text(), "FF0000");
+    test::clickOn(button("btCancel"));
+    openForChange(QStringLiteral("1"));
+    EXPECT_EQ(hexEdit->text(), standardHex);
 }
 
 TEST_F(LinesEditor, NewLineNamesThatAreTakenOrBlankKeepTheWindowInNewMode) {

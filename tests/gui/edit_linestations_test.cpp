@@ -1,6 +1,6 @@
 #include "gui/editors/edit_linestations.h"
-#include "store/network_reads.h"
 #include "store/lookups.h"
+#include "store/network_reads.h"
 #include "store/station_edits.h"
 #include "util/messages.h"
 
@@ -230,6 +230,29 @@ TEST_F(LineStationsEditor, CancelAndClosingDiscardTheUnsavedList) {
     EXPECT_EQ(project.lineStops(line).size(), 5);
     test::showActive(&window);
     browsingOffered();
+}
+
+TEST_F(LineStationsEditor, OpeningAnotherLineForgetsWhatWasPickedForThePreviousOne) {
+    openLine(QStringLiteral("5"));
+    test::clickEntry(offeredList, QStringLiteral("X"));
+    test::clickOn(button("btCancel"));
+    openLine(QStringLiteral("Empty"));
+    EXPECT_TRUE(offeredList->selectedItems().isEmpty());
+    test::clickOn(button("btStationToLine"));
+    EXPECT_EQ(assigned->count(), 0);
+    EXPECT_FALSE(offered(&window, "btSave"));
+}
+
+TEST_F(LineStationsEditor, BothStationListsShowTheLongestNameWithoutScrolling) {
+    const QString longName = QStringLiteral("Lindenhöhe, Waldfriedhof Nord (Bussteig 12)");
+    project.addStation(longName);
+    window.FormShow();
+    openLine(QStringLiteral("5"));
+    QApplication::processEvents();
+    const int needed = offeredList->fontMetrics().horizontalAdvance(longName);
+    EXPECT_GE(offeredList->viewport()->width(), needed);
+    EXPECT_GE(assigned->viewport()->width(), needed);
+    EXPECT_LT(lines->width(), offeredList->width());
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -160,6 +162,26 @@ TEST_F(KeyFilterEdits, EnterMovesOnToTheNextControlAndTypesNothing) {
     EXPECT_TRUE(second->hasFocus());
     EXPECT_EQ(first->text(), "42");
     EXPECT_EQ(typeInto(first, QString(), 0, QStringLiteral("4x2")), "42");
+}
+
+TEST(KeyFilterDialog, EnterInANumberFieldPressesTheDefaultButton) {
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* minutes = new QLineEdit(&dialog);
+    auto* save = new QPushButton(QStringLiteral("Save"), &dialog);
+    save->setDefault(true);
+    layout->addWidget(minutes);
+    layout->addWidget(save);
+    installKeyFilters(minutes, {KeyFilter::UnsignedInteger});
+    QSignalSpy pressed(save, &QPushButton::clicked);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    minutes->setFocus();
+    QTest::keyClicks(minutes, QStringLiteral("9x0"));
+    QTest::keyClick(minutes, Qt::Key_Return);
+    EXPECT_EQ(minutes->text(), "90");
+    EXPECT_EQ(pressed.count(), 1);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "gui_test_support.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -154,8 +155,10 @@ TEST_F(MainWindow, OpeningShowsTheWorkButtonsThatTheFilesAllow) {
         EXPECT_TRUE(isOffered("sbEditStations"));
         EXPECT_EQ(isOffered("sbEditLines"), c.stations);
         EXPECT_EQ(isOffered("sbAssignStations"), c.lines);
-        EXPECT_EQ(isOffered("sbEditTimeTable"), c.lineStations);
-        EXPECT_EQ(isOffered("sbTimeTableInformation"), c.lineStations);
+        EXPECT_EQ(isOffered("sbEditTimeTable"),
+                  c.lineStations && other.window("TfmEditTimeTable") != nullptr);
+        EXPECT_EQ(isOffered("sbTimeTableInformation"),
+                  c.lineStations && other.window("TfmQuery") != nullptr);
         EXPECT_FALSE(isOffered("sbEditLineNetworkPlans"));
     }
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('\n').toStdString();
@@ -208,8 +211,34 @@ TEST_F(MainWindow, EditorsSavingOfferTheNextStep) {
     EXPECT_TRUE(offered("sbAssignStations"));
     EXPECT_FALSE(offered("sbEditTimeTable"));
     main->lineStationsSaved();
-    EXPECT_TRUE(offered("sbEditTimeTable"));
-    EXPECT_TRUE(offered("sbTimeTableInformation"));
+    EXPECT_EQ(offered("sbEditTimeTable"), registry.window("TfmEditTimeTable") != nullptr);
+    EXPECT_EQ(offered("sbTimeTableInformation"), registry.window("TfmQuery") != nullptr);
+}
+
+TEST_F(MainWindow, EveryOfferedWorkButtonOpensItsWindow) {
+    newProject(QStringLiteral("Stadt/Stadt.ppr"));
+    main->stationsSaved();
+    main->linesSaved();
+    main->lineStationsSaved();
+    for (const char* name :
+         {"sbEditProject", "sbEditStations", "sbEditLines", "sbAssignStations", "sbEditTimeTable",
+          "sbEditLineNetworkPlans", "sbTimeTableInformation"}) {
+        if (!offered(name))
+            continue;
+        const qsizetype before = dialogs.shown.size();
+        click(name);
+        EXPECT_GT(dialogs.shown.size(), before) << name << " opens nothing";
+    }
+}
+
+TEST_F(MainWindow, ToolBarStaysAtTheTopWhenNewIsCancelled) {
+    main->resize(800, 600);
+    main->show();
+    chooser.answers = {QString()};
+    main->FileNew();
+    QApplication::processEvents();
+    EXPECT_FALSE(offered("paWorkChoice"));
+    EXPECT_LE(control("tbMain")->y(), 4);
 }
 
 TEST_F(MainWindow, TimetableInformationNeedsAProject) {

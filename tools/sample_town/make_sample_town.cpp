@@ -5,6 +5,7 @@
 
 #include "store/data_module.h"
 #include "store/line_edits.h"
+#include "store/project_creation.h"
 #include "store/project_file.h"
 #include "store/project_options.h"
 #include "store/project_paths.h"
@@ -98,13 +99,8 @@ std::vector<TripValues> dayOfTrips(const QList<int>& offsets, int first, int int
 }
 
 bool build(const QString& folder) {
-    QDir().mkpath(folder);
-    NewProject();
-    SetProjectFile(QDir(folder).filePath(QStringLiteral("SampleTown.ppr")));
-    if (!StampProjectFile() || !SaveDayGroups())
-        return false;
-    StampPrefsProjectName();
-    if (!SavePrefs() || !WriteWebLoader())
+    if (CreateProject(QDir(folder).filePath(QStringLiteral("SampleTown.ppr"))) !=
+        CreateProjectResult::Created)
         return false;
     // A town's buses need at most a quarter of an hour between two stops.
     if (!SaveProjectOptions(0, 90, 160, QStringLiteral("15"), ReadDayGroupWorkingList()))

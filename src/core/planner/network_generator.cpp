@@ -1,6 +1,7 @@
 #include "planner/network_generator.h"
 
 #include "store/data_module.h"
+#include "store/project_creation.h"
 #include "store/project_file.h"
 #include "store/project_paths.h"
 #include "store/project_savers.h"
@@ -300,14 +301,22 @@ bool GenerateNetwork(const NetworkShape& shape, const QString& projectFile, QStr
         return false;
     }
     const QFileInfo target(projectFile);
-    if (!QDir().mkpath(target.absolutePath())) {
+    switch (CreateProject(projectFile)) {
+    case CreateProjectResult::Created:
+        break;
+    case CreateProjectResult::DefaultsUnreadable:
+        if (error)
+            *error = QStringLiteral("the default files beside the program cannot be read");
+        return false;
+    case CreateProjectResult::FolderNotCreated:
         if (error)
             *error = QStringLiteral("cannot create the folder %1").arg(target.absolutePath());
         return false;
+    case CreateProjectResult::WriteFailed:
+        if (error)
+            *error = QStringLiteral("cannot write the project files into %1").arg(ProjectDir());
+        return false;
     }
-    NewProject();
-    SetProjectFile(target.absoluteFilePath());
-    StampPrefsProjectName();
 
     Random random(shape.randomStart);
     Grid grid;
@@ -318,10 +327,8 @@ bool GenerateNetwork(const NetworkShape& shape, const QString& projectFile, QStr
 
     QList<int> connectionIds;
     bool ok = writeTimetables(shape, lines, random, connectionIds, error);
-    ok = ok && StampProjectFile() && SavePrefs() && SaveDayGroups() && SaveStations() &&
-         SaveLines() && SaveLineStations() && SaveLineConnections() &&
-         SavePtfTable(projectFilePath(QStringLiteral("intervals.ptf")), dm1().cdsIntervals) &&
-         WriteWebLoader();
+    ok = ok && SaveStations() && SaveLines() && SaveLineStations() && SaveLineConnections() &&
+         SavePtfTable(projectFilePath(QStringLiteral("intervals.ptf")), dm1().cdsIntervals);
     if (!ok) {
         if (error && error->isEmpty())
             *error = QStringLiteral("cannot write the project files into %1").arg(ProjectDir());

@@ -78,11 +78,12 @@ void loadLineMapTables() {
 
 } // namespace
 
-void NewProject() {
+bool NewProject() {
     EmptyProject();
     takeMaxDriveMinutes();
-    LoadPrefs(programFilePath(QStringLiteral("default_prefs.ptf")));
-    LoadDayGroups(programFilePath(QStringLiteral("default_daygroups.ptf")));
+    bool defaultsRead = LoadPrefs(programFilePath(QStringLiteral("default_prefs.ptf")));
+    defaultsRead =
+        LoadDayGroups(programFilePath(QStringLiteral("default_daygroups.ptf"))) && defaultsRead;
     EmptyStations();
     EmptyLines();
     EmptyNewStations();
@@ -99,6 +100,7 @@ void NewProject() {
     EmptyLineMapLineTextVisible();
     EmptyLineMapLineTextColor();
     EmptyLineMapLineTextOffset();
+    return defaultsRead;
 }
 
 bool LoadProject(const QString& path) {

@@ -6,7 +6,8 @@ namespace ruvitrax {
 
 // Fills every table for an empty project: the preferences and day groups from the default
 // files beside the program, every other table empty. Paths and files are left to the caller.
-void NewProject();
+// False when a default file could not be read (its message went to the sink).
+bool NewProject();
 
 // Opens the project whose .ppr file is `path`: sets ProjectFile and ProjectDir and loads the
 // tables from the project folder. A table whose file is missing comes out empty; one whose

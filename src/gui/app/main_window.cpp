@@ -2,7 +2,6 @@
 
 #include "gui/app/app_title.h"
 #include "gui/app/first_save_dlg.h"
-#include "store/sample_project.h"
 #include "gui/app/showinfo.h"
 #include "gui/app/update_prefs_form.h"
 #include "gui/app/window_registry.h"
@@ -12,9 +11,11 @@
 #include "gui/ui/url_opener.h"
 #include "gui/website/web_view.h"
 #include "store/program_info.h"
+#include "store/project_creation.h"
 #include "store/project_file.h"
 #include "store/project_paths.h"
 #include "store/project_savers.h"
+#include "store/sample_project.h"
 #include "store/web_loader.h"
 #include "util/messages.h"
 #include "util/special_folders.h"
@@ -135,6 +136,7 @@ void TfmMain::buildToolBar(QWidget* central) {
     sbTimeTableInformation->hide();
     connect(sbTimeTableInformation, &QToolButton::clicked, this,
             &TfmMain::sbTimeTableInformationClick);
+    workWindows_.insert(sbTimeTableInformation, QStringLiteral("TfmQuery"));
     sbQueryForShow = addToolButton("sbQueryForShow", QString());
     sbQueryForShow->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     sbQueryForShow->setEnabled(false);
@@ -192,13 +194,17 @@ void TfmMain::buildWorkPanel(QWidget* central) {
         {sbEditTimeTable, QStringLiteral("TfmEditTimeTable")},
         {sbEditLineNetworkPlans, QStringLiteral("TfmEditLineNetworkPlans")},
     };
-    for (const auto& [button, className] : windows)
+    for (const auto& [button, className] : windows) {
+        workWindows_.insert(button, className);
         connect(button, &QPushButton::clicked, this,
                 [this, className = className] { showWorkWindow(className); });
+    }
     connect(sbContact, &QPushButton::clicked, this, &TfmMain::sbContactClick);
     connect(sbWebUpdate, &QPushButton::clicked, this, &TfmMain::MakeUpdate);
     // The panel fills the client area below the tool bar, the contact button at its foot.
     static_cast<QVBoxLayout*>(central->layout())->addWidget(paWorkChoice, 1);
+    // Keeps the tool bar at the top while no project is open and the panel is hidden.
+    static_cast<QVBoxLayout*>(central->layout())->addStretch(0);
 }
 
 QAction* TfmMain::addMenuItem(QMenu* menu, const char* name, const QString& caption,
@@ -367,7 +373,32 @@ void TfmMain::FileNew() {
         paWorkChoice->hide();
         return;
     }
-    NewProject();
+    const QString absolutePath = QFileInfo(path).absoluteFilePath();
+    const QString folder = QFileInfo(absolutePath).absolutePath();
+    // The loaders and savers have shown what failed; the folder tells the user where.
+    switch (CreateProject(absolutePath)) {
+    case CreateProjectResult::Created:
+        break;
+    case CreateProjectResult::DefaultsUnreadable:
+        ShowMessage(QStringLiteral("The project could not be created: the default files in %1 "
+                                   "cannot be read")
+                        .arg(QDir::toNativeSeparators(ProgramDir())));
+        SetProjectFile(QString());
+        paWorkChoice->hide();
+        return;
+    case CreateProjectResult::FolderNotCreated:
+        ShowMessage(QStringLiteral("The project could not be created: the folder %1 cannot be "
+                                   "made")
+                        .arg(QDir::toNativeSeparators(folder)));
+        paWorkChoice->hide();
+        return;
+    case CreateProjectResult::WriteFailed:
+        ShowMessage(QStringLiteral("The project could not be written into %1")
+                        .arg(QDir::toNativeSeparators(folder)));
+        SetProjectFile(QString());
+        paWorkChoice->hide();
+        return;
+    }
     paWorkChoice->show();
     sbEditProject->show();
     sbEditStations->show();
@@ -375,15 +406,6 @@ void TfmMain::FileNew() {
          std::initializer_list<QWidget*>{sbEditLines, sbAssignStations, sbEditLineNetworkPlans,
                                          sbEditTimeTable, sbTimeTableInformation})
         later->hide();
-
-    const QString absolutePath = QFileInfo(path).absoluteFilePath();
-    QDir().mkpath(QFileInfo(absolutePath).absolutePath());
-    SetProjectFile(absolutePath);
-    StampProjectFile();
-    SaveDayGroups();
-    StampPrefsProjectName();
-    SavePrefs();
-    WriteWebLoader();
 
     OpenDialog->fileName = absolutePath;
     setWindowTitle(progName_ + QStringLiteral(":  ") + QFileInfo(absolutePath).fileName());
@@ -410,8 +432,8 @@ void TfmMain::LoadProject(const QString& path) {
     sbAssignStations->setVisible(projectFileExists(dir, "lines.ptf"));
     // A project with line stations has timetables to edit and to ask.
     const bool hasLineStations = projectFileExists(dir, "line_stations.ptf");
-    sbEditTimeTable->setVisible(hasLineStations);
-    sbTimeTableInformation->setVisible(hasLineStations);
+    offerWork(sbEditTimeTable, hasLineStations);
+    offerWork(sbTimeTableInformation, hasLineStations);
     if (!hasLineStations)
         sbEditLineNetworkPlans->hide();
     paWorkChoice->show();
@@ -426,8 +448,15 @@ void TfmMain::linesSaved() {
 }
 
 void TfmMain::lineStationsSaved() {
-    sbEditTimeTable->show();
-    sbTimeTableInformation->show();
+    offerWork(sbEditTimeTable, true);
+    offerWork(sbTimeTableInformation, true);
+}
+
+void TfmMain::offerWork(QWidget* button, bool wanted) {
+    const QString windowClass = workWindows_.value(button);
+    const bool windowExists =
+        windowClass.isEmpty() || (registry_ && registry_->window(windowClass));
+    button->setVisible(wanted && windowExists);
 }
 
 void TfmMain::showWorkWindow(const QString& className) {

@@ -2,6 +2,7 @@
 
 #include "gui/app/update_settings.h"
 
+#include <QHash>
 #include <QMainWindow>
 
 #include <memory>
@@ -64,6 +65,11 @@ private:
     void searchUpdates(bool recordDay);
     bool settingsFailed(SettingsOutcome outcome);
     void showWorkWindow(const QString& className);
+    // Shows a work button when the project's data call for it and its window exists: a
+    // button that opens nothing is never offered.
+    void offerWork(QWidget* button, bool wanted);
+    // The class of the window each work button opens.
+    QHash<const QWidget*, QString> workWindows_;
     void openConfiguredAddress(const QString& key, const QString& missingMessage,
                                bool webViewFallback);
     bool projectLoaded();

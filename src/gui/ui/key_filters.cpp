@@ -130,6 +130,10 @@ bool KeyFilterChain::eventFilter(QObject* watched, QEvent* event) {
     const QChar typed = typedCharacter(*static_cast<QKeyEvent*>(event));
     if (typed.isNull())
         return false;
+    // The number filters judge typed characters only: Enter still reaches the window, which
+    // presses its default button, unless the chain moves on to the next control.
+    if (typed == QChar(kEnterKey) && !filters_.contains(KeyFilter::EnterToNextControl))
+        return false;
 
     const KeyEditState before = stateOf(*edit_);
     KeyEditState state = before;
