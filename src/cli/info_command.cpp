@@ -23,7 +23,7 @@ int runInfoCommand(const QStringList& args, std::FILE* out) {
     bool loaded = false;
     {
         ScopedMessageSink guard(&sink);
-        loaded = LoadProject(QFileInfo(path).absoluteFilePath());
+        loaded = LoadProject(QFileInfo(path).absoluteFilePath(), ProjectAccess::ReadOnly);
     }
 
     Tdm1& dm = dm1();

@@ -179,7 +179,7 @@ int runQueryCommand(const QStringList& args, std::FILE* out) {
             std::fprintf(stderr, "message: %s\n", qPrintable(message));
         sink.messages.clear();
     };
-    if (!LoadProject(QFileInfo(q.project).absoluteFilePath())) {
+    if (!LoadProject(QFileInfo(q.project).absoluteFilePath(), ProjectAccess::ReadOnly)) {
         flushMessages();
         std::fprintf(stderr, "ruvitrax query: the project file %s cannot be read\n",
                      qPrintable(q.project));

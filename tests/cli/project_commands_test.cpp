@@ -115,6 +115,20 @@ TEST(CliInfo, PrintsNameLastSaveRowCountsAndTheMessagesOfTheLoad) {
     EXPECT_EQ(lines[25], QString("message: Line-file lines.ptf not found"));
 }
 
+TEST(CliInfo, WritesNothingIntoTheProjectFolder) {
+    QTemporaryDir dir;
+    ASSERT_EQ(ruvitrax({"new", dir.filePath("Stadt.ppr")}).exitCode, 0);
+    QFile::remove(dir.filePath("prefs.ptf"));
+    // Not a whole number: the project file does not load.
+    QByteArray ppr = readFile(dir.filePath("Stadt.ppr"));
+    ppr.replace("\"ReadyFull\",null", "\"ReadyFull\",\"x\"");
+    writeFile(dir.filePath("Stadt.ppr"), ppr);
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    EXPECT_EQ(ruvitrax({"info", dir.filePath("Stadt.ppr")}).exitCode, 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
+    EXPECT_EQ(readFile(dir.filePath("Stadt.ppr")), ppr);
+}
+
 TEST(CliInfo, FailsOnAMissingOrUnreadableProjectFile) {
     QTemporaryDir dir;
     EXPECT_EQ(ruvitrax({"info", dir.filePath("none.ppr")}).exitCode, 1);

@@ -3,11 +3,13 @@
 #include "store/project_file.h"
 #include "store/project_loaders.h"
 #include "store/project_paths.h"
+#include "store/project_savers.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace ruvitrax;
 using namespace ruvitrax::test;
@@ -240,6 +242,47 @@ TEST_F(ProjectLoad, WithoutPrefsTheDefaultsAreLoadedWrittenAndTheProjectFileStam
     // The project's own values survive the stamp.
     EXPECT_TRUE(ppr.contains("\"VDV\",\"1\",\"1.0\",\"Ruvitrax Show\",")) << ppr.toStdString();
     EXPECT_TRUE(ppr.contains(",\"ReadyFull\",30,\"")) << ppr.toStdString();
+}
+
+TEST_F(ProjectLoad, AProjectFileThatFailedToLoadIsNeverOverwritten) {
+    writeProject();
+    QFile::remove(path("prefs.ptf"));
+    // A drive-time limit that is not a whole number makes the project file unreadable.
+    write("Stadt.ppr", ptfTable({"DataStandard", "DataVersion", "PTFVersion", "ProgName",
+                                 "ProgVersion", "ProgType", "MaxDriveMinutes", "LastSave"},
+                                {"\"VDV\",\"1\",\"1.0\",\"Ruvitrax Show\",\"0.1.0\","
+                                 "\"ReadyFull\",\"dreißig\",\"2020-01-02 03:04:05\""}));
+    const QByteArray oldPpr = read("Stadt.ppr");
+    MessageRecorder recorder;
+    EXPECT_FALSE(LoadProject(ppr()));
+    EXPECT_TRUE(ProjectFileUnreadable());
+    // Saving prefs.ptf, the stations and the project options all leave the file alone.
+    EXPECT_TRUE(QFileInfo::exists(path("prefs.ptf")));
+    EXPECT_TRUE(SaveStations());
+    EXPECT_FALSE(StampProjectFile());
+    EXPECT_EQ(read("Stadt.ppr"), oldPpr);
+    EXPECT_EQ(recorder.messages().count("The project file " + ppr() +
+                                        " could not be read; it is kept as it is and not "
+                                        "overwritten"),
+              1)
+        << joined(recorder.messages());
+
+    // A new project clears the refusal.
+    ASSERT_TRUE(NewProject());
+    EXPECT_FALSE(ProjectFileUnreadable());
+}
+
+TEST_F(ProjectLoad, OpeningToReadWritesNothing) {
+    writeProject();
+    QFile::remove(path("prefs.ptf"));
+    const QByteArray oldPpr = read("Stadt.ppr");
+    ASSERT_TRUE(LoadProject(ppr(), ProjectAccess::ReadOnly));
+    EXPECT_FALSE(QFileInfo::exists(path("prefs.ptf")));
+    EXPECT_EQ(read("Stadt.ppr"), oldPpr);
+    // The defaults are in memory all the same.
+    dm1().cdsPrefs.open();
+    EXPECT_EQ(dm1().cdsPrefs.recordCount(), 1);
+    dm1().cdsPrefs.close();
 }
 
 TEST_F(ProjectLoad, PrefsWithoutTheProjectNameColumnTakeTheProjectFileName) {

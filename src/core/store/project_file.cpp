@@ -18,6 +18,13 @@ namespace ruvitrax {
 namespace {
 
 bool stamped = false;
+bool projectFileUnreadable = false;
+bool unreadableReported = false;
+
+void setProjectFileUnreadable(bool unreadable) {
+    projectFileUnreadable = unreadable;
+    unreadableReported = false;
+}
 
 // Editing the first row of an empty table adds that row.
 void editFirstRow(Table& table) {
@@ -79,6 +86,7 @@ void loadLineMapTables() {
 } // namespace
 
 bool NewProject() {
+    setProjectFileUnreadable(false);
     EmptyProject();
     takeMaxDriveMinutes();
     bool defaultsRead = LoadPrefs(programFilePath(QStringLiteral("default_prefs.ptf")));
@@ -103,10 +111,11 @@ bool NewProject() {
     return defaultsRead;
 }
 
-bool LoadProject(const QString& path) {
+bool LoadProject(const QString& path, ProjectAccess access) {
     const bool projectRead = LoadProjectFile(path);
     if (!projectRead)
         EmptyProject();
+    setProjectFileUnreadable(!projectRead && QFileInfo(path).isFile());
     takeMaxDriveMinutes();
     SetProjectFile(path);
 
@@ -115,7 +124,8 @@ bool LoadProject(const QString& path) {
         LoadPrefs(projectFilePath(prefs));
     } else {
         LoadPrefs(programFilePath(QStringLiteral("default_prefs.ptf")));
-        SavePrefs();
+        if (access == ProjectAccess::Edit)
+            SavePrefs();
     }
     if (!LoadDayGroups(projectFilePath(QStringLiteral("daygroups.ptf"))))
         EmptyDayGroups();
@@ -134,6 +144,14 @@ bool LoadProject(const QString& path) {
 }
 
 bool StampProjectFile() {
+    if (projectFileUnreadable) {
+        if (!unreadableReported)
+            ShowMessage(QStringLiteral("The project file %1 could not be read; it is kept as it "
+                                       "is and not overwritten")
+                            .arg(ProjectFile()));
+        unreadableReported = true;
+        return false;
+    }
     Table& project = dm1().cdsProject;
     project.open();
     editFirstRow(project);
@@ -152,6 +170,10 @@ bool StampProjectFile() {
     }
     stamped = true;
     return true;
+}
+
+bool ProjectFileUnreadable() {
+    return projectFileUnreadable;
 }
 
 bool ProjectFileStamped() {

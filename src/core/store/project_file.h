@@ -13,11 +13,18 @@ bool NewProject();
 // tables from the project folder. A table whose file is missing comes out empty; one whose
 // file cannot be read is reported and comes out empty, and loading goes on. The result tells
 // whether the project file itself was read.
-bool LoadProject(const QString& path);
+// Opening for editing writes prefs.ptf from the defaults when the project has none; opening
+// only to read (a report, a query) writes nothing.
+enum class ProjectAccess { Edit, ReadOnly };
+bool LoadProject(const QString& path, ProjectAccess access = ProjectAccess::Edit);
 
 // Writes cdsProject, stamped with this program and the current time, to ProjectFile.
-// Shows "Error saving the project file <path>" on failure.
+// Shows "Error saving the project file <path>" on failure. A project file that exists but
+// could not be read when the project was opened is never written: its values would be lost.
 bool StampProjectFile();
+
+// True while the open project's file exists but could not be read.
+bool ProjectFileUnreadable();
 
 // True once StampProjectFile has succeeded in this run; the savers stamp only before that.
 bool ProjectFileStamped();
