@@ -1,0 +1,156 @@
+#include "timetable/html_tag_scanner.h"
+
+#include <algorithm>
+
+namespace ruvitrax {
+
+namespace {
+
+// Saved pages break long tags across lines, so every kind of white space ends a tag name.
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
+
+bool isCellStart(const QString& name) {
+    return name == u"td" || name == u"th";
+}
+
+bool isCellEnd(const QString& name) {
+    return name == u"/td" || name == u"/th";
+}
+
+} // namespace
+
+HtmlTag FindNextTag(const QString& text, qsizetype from) {
+    const qsizetype length = text.size();
+    qsizetype i = std::max<qsizetype>(from, 0);
+    bool quoted = false;
+    while (i < length) {
+        const QChar c = text[i];
+        if (quoted || c == u'"') {
+            if (c == u'"')
+                quoted = !quoted;
+            ++i;
+            continue;
+        }
+        if (c != u'<') {
+            ++i;
+            continue;
+        }
+        const qsizetype open = i;
+        qsizetype j = open + 1;
+        while (j < length && isBlank(text[j]))
+            ++j;
+        if (j >= length)
+            return {};
+        if (text[j] == u'>') { // "<>" names nothing
+            i = j + 1;
+            continue;
+        }
+        const qsizetype nameStart = j;
+        while (j < length && !isBlank(text[j]) && text[j] != u'>')
+            ++j;
+        const QStringView name = QStringView(text).mid(nameStart, j - nameStart);
+        // A comment may hold anything, tags included, up to its "-->"; "<!--x-->" is one as
+        // well as "<!-- x -->".
+        if (name.startsWith(u"!--")) {
+            const qsizetype close = text.indexOf(u"-->", open + 2);
+            if (close < 0)
+                return {};
+            i = close + 3;
+            continue;
+        }
+        const qsizetype close = text.indexOf(u'>', j);
+        if (close < 0)
+            return {};
+        return {name.toString().toLower(), open, close};
+    }
+    return {};
+}
+
+HtmlSpan FindElement(const QString& text, const QString& name, qsizetype from) {
+    const QString opening = name.toLower();
+    const QString closing = u'/' + opening;
+    HtmlTag tag = FindNextTag(text, from);
+    while (tag.start >= 0 && tag.name != opening)
+        tag = FindNextTag(text, tag.end + 1);
+    if (tag.start < 0)
+        return {};
+    const qsizetype start = tag.start;
+    tag = FindNextTag(text, tag.end + 1);
+    while (tag.start >= 0 && tag.name != closing)
+        tag = FindNextTag(text, tag.end + 1);
+    if (tag.start < 0)
+        return {};
+    return {start, tag.end};
+}
+
+QStringList CollectElements(const QString& text, const QString& name) {
+    QStringList elements;
+    for (HtmlSpan span = FindElement(text, name); span.found();
+         span = FindElement(text, name, span.end + 1))
+        elements.append(text.mid(span.start, span.end - span.start + 1));
+    return elements;
+}
+
+QString RemoveTags(const QString& text) {
+    // Left of the scan position no "<" is left, so one pass removes what repeated passes would.
+    const qsizetype lastClose = text.lastIndexOf(u'>');
+    QString kept;
+    kept.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype open = text.indexOf(u'<', i);
+        if (open < 0 || open > lastClose) {
+            kept.append(QStringView(text).mid(i));
+            break;
+        }
+        kept.append(QStringView(text).mid(i, open - i));
+        i = text.indexOf(u'>', open) + 1;
+    }
+    return kept;
+}
+
+int CountMentionedNames(const QString& text, const QStringList& names) {
+    return int(std::count_if(names.begin(), names.end(), [&text](const QString& name) {
+        return !name.isEmpty() && text.contains(name, Qt::CaseSensitive);
+    }));
+}
+
+int ChooseTableByNames(const QStringList& tables, const QStringList& names) {
+    int chosen = -1;
+    int most = 0;
+    for (int i = 0; i < tables.size(); ++i) {
+        const int count = CountMentionedNames(tables[i], names);
+        if (count > most) {
+            most = count;
+            chosen = i;
+        }
+    }
+    return chosen;
+}
+
+QList<QStringList> ReadTableRows(const QString& table) {
+    QList<QStringList> rows;
+    bool rowOpen = false;
+    qsizetype cellStart = -1; // the first character of the started cell's content
+    for (HtmlTag tag = FindNextTag(table, 0); tag.start >= 0;
+         tag = FindNextTag(table, tag.end + 1)) {
+        if (tag.name == u"tr") {
+            rows.append(QStringList());
+            rowOpen = true;
+            cellStart = -1;
+        } else if (tag.name == u"/tr") {
+            rowOpen = false;
+            cellStart = -1;
+        } else if (rowOpen && isCellStart(tag.name)) {
+            cellStart = tag.end + 1;
+        } else if (cellStart >= 0 && isCellEnd(tag.name)) {
+            rows.last().append(RemoveTags(table.mid(cellStart, tag.start - cellStart)));
+            cellStart = -1;
+        }
+    }
+    return rows;
+}
+
+} // namespace ruvitrax
