@@ -126,6 +126,22 @@ const QList<EnglishText> kEnglishTexts = {
     {"TfmEditLineStations", "gbStations", "Caption", "Existing stations"},
     {"TfmEditLineStations", "btClose", "Caption", "Close window"},
     {"TfmEditLineStations", "lLineName", "Caption", "Line"},
+
+    // TfmWebCopy
+    {"TfmWebCopy", "leURL", "EditLabel.Caption", "Web URL"},
+    {"TfmWebCopy", "cbAction", "Items[1]", "Duplicate"},
+    {"TfmWebCopy", "btPaste", "Caption", "Paste HTML"},
+    {"TfmWebCopy", "cbActionArea", "Items[1]", "Column"},
+    {"TfmWebCopy", "tsTableGrid", "Caption", "Copy table"},
+    {"TfmWebCopy", "cbAction", "Items[0]", "Insert"},
+    {"TfmWebCopy", "cbActionArea", "Items[0]", "Row"},
+    {"TfmWebCopy", "btAction", "Caption", "Perform action"},
+    {"TfmWebCopy", "btCopy", "Caption", "Copy HTML"},
+    {"TfmWebCopy", "btSelCopy", "Caption", "Copy selected data to clipboard"},
+    {"TfmWebCopy", "", "Caption", "Timetable copy area"},
+    {"TfmWebCopy", "tsWebsite", "Caption", "Website"},
+    {"TfmWebCopy", "btShowURL", "Caption", "Open website"},
+    {"TfmWebCopy", "cbAction", "Items[2]", "Delete"},
 };
 
 bool applyEntry(QWidget* window, const EnglishText& entry) {

@@ -9,6 +9,7 @@
 #include "gui/editors/edit_linestations.h"
 #include "gui/editors/edit_project.h"
 #include "gui/editors/edit_stations.h"
+#include "gui/timetable/web_copy.h"
 #include "gui/website/web_view.h"
 #include "store/data_module.h"
 
@@ -42,6 +43,7 @@ void WindowRegistry::createWindows() {
     auto* editLineStations = add(std::make_unique<TfmEditLineStations>());
     QObject::connect(editLineStations, &TfmEditLineStations::lineStationsSaved, main,
                      &TfmMain::lineStationsSaved);
+    add(std::make_unique<TfmWebCopy>());
     add(std::make_unique<TAboutBox>());
     auto* updatePrefs = add(std::make_unique<TfmUpdatePrefs>());
     QObject::connect(updatePrefs, &TfmUpdatePrefs::updateCheckNowRequested, main,
