@@ -339,3 +339,75 @@ TEST(Table, IndexesStayConsistentUnderRandomEdits) {
     EXPECT_EQ(walked, sorted);
     EXPECT_EQ(t.recordCount(), int(model.size()));
 }
+
+TEST(TableRows, KeyRangesFollowTheIndexAndLeaveTheCursorAlone) {
+    Table t;
+    defineStations(t);
+    addRow(t, 1, "Zoo", 2);
+    addRow(t, 2, "Markt", 1);
+    addRow(t, 3, "Bahnhof", 2);
+    addRow(t, 4, "Anger", 1);
+    addRow(t, 5, "Dom", 2);
+    ASSERT_TRUE(t.setIndexName("idxID"));
+    t.first();
+    t.next(); // on ID 2
+    const int id = t.requireField("ID");
+    const int name = t.requireField("Name");
+    const auto ids = [id](const std::vector<Table::RowView>& rows) {
+        QList<qint64> out;
+        for (const Table::RowView& row : rows)
+            out.append(row.integer(id));
+        return out;
+    };
+
+    struct Case {
+        const char* index;
+        QList<FieldValue> key;
+        QList<qint64> ids;
+    };
+    const Case cases[] = {
+        {"idxLineName", {qint64(2)}, {3, 5, 1}},
+        {"idxLineName", {qint64(1), QString("Markt")}, {2}},
+        {"idxLineName", {qint64(7)}, {}},
+        {"idxName", {}, {4, 3, 5, 2, 1}},
+        // A key of another type is converted as the field stores it.
+        {"idxID", {QString("4")}, {4}},
+        {"", {}, {1, 2, 3, 4, 5}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ids(t.rowsWithKey(c.index, c.key)), c.ids) << c.index;
+
+    EXPECT_EQ(t.rowsWithKey("idxLineName", {qint64(1)}).front().text(name), "Anger");
+    // The caller's position and order are untouched.
+    EXPECT_EQ(t.indexName(), "idxID");
+    EXPECT_EQ(t.fieldByName("ID").asInteger(), 2);
+    t.next();
+    EXPECT_EQ(t.fieldByName("ID").asInteger(), 3);
+}
+
+TEST(TableRows, RowsCanBeEditedWhileTheirListIsWalked) {
+    Table t;
+    defineStations(t);
+    for (int i = 1; i <= 4; ++i)
+        addRow(t, i, QString("S%1").arg(i), 1);
+    const int line = t.requireField("LineID");
+    t.setIndexName("idxID");
+    // Moving each row out of the key would shift a cursor walk; the list is fixed at the call.
+    for (const Table::RowView& row : t.rowsWithKey("idxLineName", {qint64(1)})) {
+        ASSERT_TRUE(t.findKey({row.integer(t.requireField("ID"))}));
+        ASSERT_TRUE(t.edit());
+        t.field(line).setInteger(9);
+        ASSERT_TRUE(t.post());
+        EXPECT_EQ(row.integer(line), 9);
+    }
+    EXPECT_EQ(t.rowsWithKey("idxLineName", {qint64(9)}).size(), 4u);
+    EXPECT_TRUE(t.rowsWithKey("idxLineName", {qint64(1)}).empty());
+}
+
+TEST(TableRows, AMisspeltFieldNameStopsADebugBuild) {
+    Table t;
+    defineStations(t);
+    EXPECT_EQ(t.requireField("LineID"), 2);
+    EXPECT_DEBUG_DEATH(t.requireField("LinieID"), "has no field LinieID");
+    EXPECT_DEBUG_DEATH(t.fieldByName("Nmae"), "has no field Nmae");
+}

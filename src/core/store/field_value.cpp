@@ -212,4 +212,52 @@ int compareValues(const FieldValue& a, const FieldValue& b) {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+qint64 valueAsInteger(const FieldValue& v) {
+    if (auto i = std::get_if<qint64>(&v))
+        return *i;
+    if (auto d = std::get_if<double>(&v))
+        return std::isfinite(*d) ? std::llrint(*d) : 0;
+    if (auto b = std::get_if<bool>(&v))
+        return *b ? 1 : 0;
+    if (auto s = std::get_if<QString>(&v))
+        return parseInteger(*s).value_or(0);
+    return 0;
+}
+
+double valueAsFloat(const FieldValue& v) {
+    if (auto i = std::get_if<qint64>(&v))
+        return double(*i);
+    if (auto d = std::get_if<double>(&v))
+        return *d;
+    if (auto b = std::get_if<bool>(&v))
+        return *b ? 1 : 0;
+    if (auto s = std::get_if<QString>(&v))
+        return parseFloat(*s).value_or(0);
+    return 0;
+}
+
+bool valueAsBoolean(const FieldValue& v) {
+    if (auto b = std::get_if<bool>(&v))
+        return *b;
+    if (auto i = std::get_if<qint64>(&v))
+        return *i != 0;
+    if (auto d = std::get_if<double>(&v))
+        return *d != 0;
+    if (auto s = std::get_if<QString>(&v))
+        return s->trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    return false;
+}
+
+QString valueAsString(const FieldValue& v) {
+    if (auto s = std::get_if<QString>(&v))
+        return *s;
+    if (auto i = std::get_if<qint64>(&v))
+        return QString::number(*i);
+    if (auto d = std::get_if<double>(&v))
+        return formatFloat(*d);
+    if (auto b = std::get_if<bool>(&v))
+        return *b ? QStringLiteral("True") : QStringLiteral("False");
+    return QString();
+}
+
 } // namespace ruvitrax

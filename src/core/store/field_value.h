@@ -36,6 +36,13 @@ std::optional<qint64> parseInteger(QStringView text);
 std::optional<double> parseFloatAscii(const char* begin, const char* end);
 std::optional<qint64> parseIntegerAscii(const char* begin, const char* end);
 
+// Reading a value as another type, as a field handle reads it: null gives 0, false or the
+// empty text; a text that is no number gives 0.
+qint64 valueAsInteger(const FieldValue& v);
+double valueAsFloat(const FieldValue& v);
+bool valueAsBoolean(const FieldValue& v);
+QString valueAsString(const FieldValue& v);
+
 // Ordering used by indexes: null sorts first, numbers by value, texts by exact UTF-16 code units.
 int compareValues(const FieldValue& a, const FieldValue& b);
 

@@ -2,7 +2,6 @@
 
 #include "store/data_module.h"
 #include "store/lookups.h"
-#include "store/table_row_helpers.h"
 
 #include <QList>
 
@@ -11,15 +10,13 @@ namespace ruvitrax {
 namespace {
 
 QStringList namesInIdOrder(Table& table, const QString& nameField) {
-    table.open();
-    table.setIndexName(QStringLiteral("idxID"));
+    const int nameAt = table.requireField(nameField);
     QStringList names;
-    for (table.first(); !table.eof(); table.next()) {
-        const QString name = table.fieldByName(nameField).asString();
+    for (const Table::RowView& row : table.rowsInOrder(QStringLiteral("idxID"))) {
+        const QString name = row.text(nameAt);
         if (!name.isEmpty())
             names.append(name);
     }
-    table.close();
     return names;
 }
 
@@ -45,23 +42,20 @@ QStringList lineNamesInIdOrder() {
 
 QStringList lineStationNames(int lineId) {
     Table& ls = dm1().cdsLineStations;
+    const int stationAt = ls.requireField(QStringLiteral("StationID"));
     QList<int> ids;
-    if (openAndFind(ls, QStringLiteral("idxLineStations"), {qint64(lineId)})) {
-        for (; !ls.eof() && ls.fieldByName("LineID").asInteger() == lineId; ls.next())
-            ids.append(int(ls.fieldByName("StationID").asInteger()));
-    }
-    ls.close();
+    for (const Table::RowView& row :
+         ls.rowsWithKey(QStringLiteral("idxLineStations"), {qint64(lineId)}))
+        ids.append(int(row.integer(stationAt)));
     return stationNames(ids);
 }
 
 QStringList newStationNames() {
     Table& ns = dm1().cdsNewStations;
-    ns.open();
-    ns.setIndexName(QString());
+    const int stationAt = ns.requireField(QStringLiteral("StationID"));
     QList<int> ids;
-    for (ns.first(); !ns.eof(); ns.next())
-        ids.append(int(ns.fieldByName("StationID").asInteger()));
-    ns.close();
+    for (const Table::RowView& row : ns.rowsInOrder())
+        ids.append(int(row.integer(stationAt)));
     return stationNames(ids);
 }
 

@@ -294,55 +294,19 @@ FieldValue FieldRef::value() const {
 }
 
 qint64 FieldRef::asInteger() const {
-    const FieldValue v = value();
-    if (auto i = std::get_if<qint64>(&v))
-        return *i;
-    if (auto d = std::get_if<double>(&v))
-        return std::isfinite(*d) ? std::llrint(*d) : 0;
-    if (auto b = std::get_if<bool>(&v))
-        return *b ? 1 : 0;
-    if (auto s = std::get_if<QString>(&v))
-        return parseInteger(*s).value_or(0);
-    return 0;
+    return valueAsInteger(value());
 }
 
 double FieldRef::asFloat() const {
-    const FieldValue v = value();
-    if (auto i = std::get_if<qint64>(&v))
-        return double(*i);
-    if (auto d = std::get_if<double>(&v))
-        return *d;
-    if (auto b = std::get_if<bool>(&v))
-        return *b ? 1 : 0;
-    if (auto s = std::get_if<QString>(&v))
-        return parseFloat(*s).value_or(0);
-    return 0;
+    return valueAsFloat(value());
 }
 
 bool FieldRef::asBoolean() const {
-    const FieldValue v = value();
-    if (auto b = std::get_if<bool>(&v))
-        return *b;
-    if (auto i = std::get_if<qint64>(&v))
-        return *i != 0;
-    if (auto d = std::get_if<double>(&v))
-        return *d != 0;
-    if (auto s = std::get_if<QString>(&v))
-        return s->trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-    return false;
+    return valueAsBoolean(value());
 }
 
 QString FieldRef::asString() const {
-    const FieldValue v = value();
-    if (auto s = std::get_if<QString>(&v))
-        return *s;
-    if (auto i = std::get_if<qint64>(&v))
-        return QString::number(*i);
-    if (auto d = std::get_if<double>(&v))
-        return formatFloat(*d);
-    if (auto b = std::get_if<bool>(&v))
-        return *b ? QStringLiteral("True") : QStringLiteral("False");
-    return QString();
+    return valueAsString(value());
 }
 
 bool FieldRef::setValue(const FieldValue& value) {
@@ -587,12 +551,19 @@ int Table::fieldIndexNoCase(const QString& name) const {
     return -1;
 }
 
+int Table::requireField(const QString& name) const {
+    const int position = fieldIndex(name);
+    Q_ASSERT_X(position >= 0, "Table::requireField",
+               qPrintable(QStringLiteral("%1 has no field %2").arg(name_, name)));
+    return position;
+}
+
 FieldRef Table::field(int position) {
     return FieldRef(this, position);
 }
 
 FieldRef Table::fieldByName(const QString& name) {
-    return FieldRef(this, fieldIndex(name));
+    return FieldRef(this, requireField(name));
 }
 
 Table::Index* Table::buildIndex(const IndexDef& def) {
@@ -1032,19 +1003,11 @@ bool Table::remove() {
 
 // ---------------------------------------------------------------- indexes and keys
 
-bool Table::setIndexName(const QString& indexName) {
-    checkBrowseMode();
-    if (indexName.isEmpty()) {
-        currentIndexName_.clear();
-        adHocCurrent_ = false;
-        return true;
-    }
+Table::Index* Table::indexNamed(const QString& indexName) {
     for (auto& index : indexes_) {
         if (index->def.name.compare(indexName, Qt::CaseInsensitive) == 0) {
             ensureBuilt(*index);
-            currentIndexName_ = index->def.name;
-            adHocCurrent_ = false;
-            return true;
+            return index.get();
         }
     }
     // Defined but not yet created (definitions change before createEmpty()).
@@ -1053,10 +1016,27 @@ bool Table::setIndexName(const QString& indexName) {
             if (Index* index = buildIndex(def)) {
                 index->built = false;
                 ensureBuilt(*index);
-                currentIndexName_ = def.name;
-                adHocCurrent_ = false;
-                return true;
+                return index;
             }
+        }
+    }
+    return nullptr;
+}
+
+bool Table::setIndexName(const QString& indexName) {
+    checkBrowseMode();
+    if (indexName.isEmpty()) {
+        currentIndexName_.clear();
+        adHocCurrent_ = false;
+        return true;
+    }
+    if (Index* index = indexNamed(indexName)) {
+        currentIndexName_ = index->def.name;
+        adHocCurrent_ = false;
+        return true;
+    }
+    for (const IndexDef& def : indexDefs_) {
+        if (def.name.compare(indexName, Qt::CaseInsensitive) == 0) {
             currentIndexName_ = def.name;
             return true;
         }
@@ -1115,6 +1095,51 @@ bool Table::findKey(const QList<FieldValue>& key) {
         }
     }
     return false;
+}
+
+bool Table::RowView::isNull(int position) const {
+    return !table_->hasValue(row_, position);
+}
+
+FieldValue Table::RowView::value(int position) const {
+    return table_->cellValue(row_, position);
+}
+
+std::vector<Table::RowView> Table::rowsWithKey(const QString& indexName,
+                                               const QList<FieldValue>& key) {
+    std::vector<RowView> rows;
+    if (indexName.isEmpty()) {
+        Q_ASSERT_X(key.isEmpty(), "Table::rowsWithKey", "a key needs an index");
+        rows.reserve(rowCount_);
+        for (const Row* row = head_; row; row = row->next)
+            rows.push_back(RowView(this, row));
+        return rows;
+    }
+    Index* index = indexNamed(indexName);
+    Q_ASSERT_X(index, "Table::rowsWithKey",
+               qPrintable(QStringLiteral("%1 has no index %2").arg(name_, indexName)));
+    if (!index || size_t(key.size()) > index->positions.size())
+        return rows;
+    if (key.isEmpty()) {
+        rows.reserve(index->rows.size());
+        for (const Row* row : index->rows)
+            rows.push_back(RowView(this, row));
+        return rows;
+    }
+    std::vector<FieldValue> values;
+    values.reserve(size_t(key.size()));
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const FieldDef& def = fields_[size_t(index->positions[size_t(i)])];
+        auto converted = convertForField(key[i], def.type, 0);
+        if (!converted)
+            return rows;
+        values.push_back(std::move(*converted));
+    }
+    const KeyProbe probe{values.data(), nullptr, values.size()};
+    for (auto it = index->rows.lower_bound(probe);
+         it != index->rows.end() && index->rows.key_comp().compareProbe(*it, probe) == 0; ++it)
+        rows.push_back(RowView(this, *it));
+    return rows;
 }
 
 // ---------------------------------------------------------------- filters and bookmarks

@@ -69,6 +69,8 @@ std::optional<FieldValue> convertForField(const FieldValue& value, FieldType typ
 // order, named indexes kept as balanced trees (key search in O(log n)), one current index,
 // a cursor, an edit buffer and equality filters.
 class Table {
+    struct Row;
+
 public:
     enum class State { Inactive, Browse, Edit, Insert };
 
@@ -93,8 +95,36 @@ public:
     const FieldDef& fieldAt(int position) const { return fields_[static_cast<size_t>(position)]; }
     int fieldIndex(const QString& name) const;
     int fieldIndexNoCase(const QString& name) const;
+    // The position of a field the caller knows the table has: a misspelt name stops a debug
+    // build at once instead of reading 0 or "" everywhere.
+    int requireField(const QString& name) const;
     FieldRef field(int position);
     FieldRef fieldByName(const QString& name);
+
+    // One row read without the cursor: the table's position, current index and state stay
+    // as they were. Valid until the row is removed or the table is emptied.
+    class RowView {
+    public:
+        bool isNull(int position) const;
+        FieldValue value(int position) const;
+        qint64 integer(int position) const { return valueAsInteger(value(position)); }
+        double number(int position) const { return valueAsFloat(value(position)); }
+        QString text(int position) const { return valueAsString(value(position)); }
+
+    private:
+        friend class Table;
+        RowView(const Table* table, const Row* row) : table_(table), row_(row) {}
+        const Table* table_;
+        const Row* row_;
+    };
+    // The rows whose leading fields of the named index equal `key`, in the index's order;
+    // with an empty key every row in that order (an empty index name: insertion order).
+    // Filters do not apply. The list is taken at the call, so the caller may edit the rows
+    // it walks, but must not remove rows that come later in the list.
+    std::vector<RowView> rowsWithKey(const QString& indexName, const QList<FieldValue>& key);
+    std::vector<RowView> rowsInOrder(const QString& indexName = QString()) {
+        return rowsWithKey(indexName, {});
+    }
 
     // Drops all rows, rebuilds the fields and indexes from the definitions and opens the table.
     void createEmpty();
@@ -148,7 +178,6 @@ public:
 
 private:
     friend class FieldRef;
-    struct Row;
     struct KeyProbe;
     struct IndexOrder;
     struct Index;
@@ -171,6 +200,7 @@ private:
     bool writeCell(int position, const FieldValue& value);
     bool passesFilter(const Row* row) const;
     Index* currentIndex() const;
+    Index* indexNamed(const QString& indexName);
     Index* buildIndex(const IndexDef& def);
     void ensureBuilt(Index& index);
     Row* firstInOrder() const;
