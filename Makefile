@@ -1,7 +1,7 @@
 # The two set-up commands: `make run` and `make test`. Each installs what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps build build-asan bench fuzz format clean
+.PHONY: run test deps build build-asan bench fuzz format format-check clean
 
 deps:
 	./scripts/install-deps
@@ -17,7 +17,7 @@ build-asan: deps
 run: build
 	./build/dev/bin/RuvitraxShow build/dev/bin/SampleTown/SampleTown.ppr
 
-test: build build-asan
+test: build build-asan format-check
 	ctest --preset dev -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
@@ -33,8 +33,13 @@ fuzz: deps
 	mkdir -p fuzz/corpus-run
 	UBSAN_OPTIONS=halt_on_error=1 ./build/fuzz/bin/ptf_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 fuzz/corpus-run fuzz/corpus
 
+SOURCES = find src tests bench fuzz tools \( -name '*.cpp' -o -name '*.h' \) -not -path '*/node_modules/*'
+
 format:
-	find src tests bench fuzz tools -name '*.cpp' -o -name '*.h' 2>/dev/null | xargs clang-format -i
+	$(SOURCES) | xargs clang-format -i
+
+format-check: deps
+	$(SOURCES) | xargs clang-format --dry-run --Werror
 
 clean:
 	rm -rf build

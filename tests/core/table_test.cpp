@@ -239,7 +239,7 @@ TEST(Table, WritesConvertToTheFieldTypeOrAreRefused) {
     t.cancel();
     // no edit state: writes are refused
     EXPECT_FALSE(t.fieldByName("ID").setInteger(1));
-    EXPECT_FALSE(t.fieldByName("Unknown").isValid());
+    EXPECT_FALSE(t.field(t.fieldIndex("Unknown")).isValid());
 }
 
 TEST(Table, ClosingKeepsRowsAndCreateEmptyDropsThem) {
