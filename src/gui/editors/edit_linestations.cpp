@@ -105,6 +105,9 @@ TfmEditLineStations::TfmEditLineStations(QWidget* parent) : TEditorWindow(parent
     columns->addLayout(linesColumn);
     columns->addLayout(openColumn);
     columns->addWidget(gbLineAssign, 1);
+    // While browsing the assignment area is hidden; the open button keeps its size.
+    columns->addStretch(0);
+    btStationEdit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* closeRow = new QHBoxLayout;
     closeRow->addStretch();
     closeRow->addWidget(btClose);
