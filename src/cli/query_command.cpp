@@ -22,7 +22,7 @@ void printUsage() {
     std::fprintf(stderr,
                  "usage: ruvitrax query PROJECT.ppr --from NAME --to NAME --day TEXT --time HH:MM\n"
                  "         [--depth N] [--max-transfers N] [--max-connections N]\n"
-                 "         [--max-seconds N] [--12h] [--json]\n");
+                 "         [--max-seconds N] [--12h] [--json] [--exact]\n");
 }
 
 struct QueryArguments {
@@ -37,6 +37,7 @@ struct QueryArguments {
     int maxSeconds = 60;
     bool twelveHours = false;
     bool json = false;
+    bool exact = false;
 };
 
 bool numberOption(const QStringList& args, qsizetype& i, int low, int high, int& value) {
@@ -89,6 +90,8 @@ bool parse(const QStringList& args, QueryArguments& q) {
             q.twelveHours = true;
         else if (a == QLatin1String("--json"))
             q.json = true;
+        else if (a == QLatin1String("--exact"))
+            q.exact = true;
         else if (!a.startsWith(QLatin1String("--")) && q.project.isEmpty())
             q.project = a;
         else {
@@ -212,6 +215,7 @@ int runQueryCommand(const QStringList& args, std::FILE* out) {
     setting.MaxDetailConnections = q.maxConnections;
     setting.MaxSearchSeconds = q.maxSeconds;
     setting.View12Hours = q.twelveHours;
+    setting.ExactSearch = q.exact;
 
     TPlanner planner;
     planner.BuildSearchData();

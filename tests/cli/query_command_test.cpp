@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -138,4 +139,39 @@ TEST(CliQuery, SampleProjectAnswersAndRepeatsItself) {
     EXPECT_TRUE(first.out.contains("Connections:")) << first.out.toStdString();
     EXPECT_TRUE(first.out.contains(": Hauptbahnhof to ")) << first.out.toStdString();
     EXPECT_EQ(ruvitrax(query).out, first.out);
+}
+
+// --exact on the sample project: never a later arrival than the route search, and at 23:59 the
+// first trips of the next morning, marked as such.
+TEST(CliQuery, ExactSearchOnTheSampleProject) {
+    const QString sample = QDir(RUVITRAX_PROGRAM_DIR).filePath("SampleTown/SampleTown.ppr");
+    if (!QFile::exists(sample))
+        GTEST_SKIP() << "no sample project beside the program";
+    auto firstMinutes = [](const CliResult& run) {
+        const QJsonArray connections =
+            QJsonDocument::fromJson(run.out.toUtf8()).object()["connections"].toArray();
+        return connections.isEmpty() ? -1 : connections[0].toObject()["minutes"].toInt();
+    };
+    for (const char* to : {"Flughafen", "Neuer Friedhof", "Universität"}) {
+        const QStringList query{"query", sample,         "--from", "Waldfriedhof", "--to",  to,
+                                "--day", "Working days", "--time", "07:30",        "--json"};
+        const CliResult routes = ruvitrax(query);
+        const CliResult exact = ruvitrax(query + QStringList{"--exact"});
+        ASSERT_EQ(exact.exitCode, 0) << exact.err.toStdString();
+        ASSERT_GE(firstMinutes(exact), 0) << to;
+        if (firstMinutes(routes) >= 0) {
+            EXPECT_LE(firstMinutes(exact), firstMinutes(routes)) << to;
+        }
+    }
+
+    const QStringList late{"query", sample,         "--from", "Waldfriedhof", "--to",   "Flughafen",
+                           "--day", "Working days", "--time", "23:59",        "--exact"};
+    const CliResult exact = ruvitrax(late);
+    ASSERT_EQ(exact.exitCode, 0) << exact.err.toStdString();
+    EXPECT_TRUE(exact.out.contains(QRegularExpression(
+        "\n1\\) Arrival in \\d+ minutes, [^\n]*\n[^\n]*: Waldfriedhof to [^\n]*, departure: "
+        "0\\d:\\d\\d, arrival: 0\\d:\\d\\d \\(next day\\)\n")))
+        << exact.out.toStdString();
+    const QStringList lateRoutes = late.mid(0, late.size() - 1);
+    EXPECT_TRUE(ruvitrax(lateRoutes).out.contains("No connections found!"));
 }

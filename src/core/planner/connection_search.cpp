@@ -33,6 +33,8 @@ void TPlanner::beginSearch(const TSetting& setting) {
 }
 
 int TPlanner::SearchConnections(const TSetting& setting, SearchProgressView* view) {
+    if (setting.ExactSearch)
+        return searchExact(setting, view);
     beginSearch(setting);
     const TSetting& s = *setting_;
     const int S = startStation_;

@@ -9,6 +9,12 @@
 
 namespace ruvitrax {
 
+namespace {
+
+constexpr int kMinutesPerDay = 1440;
+
+} // namespace
+
 QString durationText(qint64 milliseconds) {
     const qint64 seconds = milliseconds / 1000;
     return QStringLiteral("%1:%2:%3")
@@ -48,6 +54,9 @@ QString FormatConnectionsText(const std::vector<DetailConnectionItem>& found,
                      QStringLiteral("departure") + QStringLiteral(": ") + timeText(leg.Departure) +
                      QStringLiteral(", ") + QStringLiteral("arrival") + QStringLiteral(": ") +
                      timeText(leg.Arrival);
+            // The exact search goes on into the next morning; say so where a leg leaves then.
+            if (setting.ExactSearch && leg.Departure >= kMinutesPerDay)
+                entry += QStringLiteral(" (next day)");
         }
         lines << entry;
     }

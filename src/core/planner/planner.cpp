@@ -4,7 +4,6 @@
 #include "util/messages.h"
 
 #include <chrono>
-#include <cmath>
 
 namespace ruvitrax {
 
@@ -18,21 +17,6 @@ public:
             .count();
     }
 };
-
-std::map<int, int> intervalMinutesById() {
-    std::map<int, int> minutes;
-    Table& intervals = dm1().cdsIntervals;
-    intervals.open();
-    const int idField = intervals.fieldIndex(QStringLiteral("ID"));
-    const int intervalField = intervals.fieldIndex(QStringLiteral("Interval"));
-    if (idField < 0 || intervalField < 0)
-        return minutes;
-    for (intervals.first(); !intervals.eof(); intervals.next()) {
-        const int id = int(intervals.field(idField).asInteger());
-        minutes.emplace(id, int(std::llround(intervals.field(intervalField).asFloat())));
-    }
-    return minutes;
-}
 
 } // namespace
 
@@ -50,12 +34,14 @@ void TPlanner::BuildSearchData(DistanceClosure closure) {
     routePositions_.resize(data_.lineSlots);
     timetables_.free();
     timetables_.resize(data_.lineSlots);
-    timetables_.setIntervals(intervalMinutesById());
+    timetables_.setIntervals(IntervalMinutesById());
+    exactTimetable_.reset();
 }
 
 void TPlanner::releaseSearchTables() {
     FreeRoutePositionCache();
     FreeTimetableCache();
+    exactTimetable_.reset();
     for (Table* t : {&dm1().cdsLineStations, &dm1().cdsLineConnections, &dm1().cdsDayGroups,
                      &dm1().cdsIntervals})
         t->close();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "planner/build_search_data.h"
+#include "planner/exact_search_data.h"
 #include "planner/found_connections.h"
 #include "planner/planner_settings.h"
 #include "planner/route_position_cache.h"
@@ -100,6 +101,9 @@ private:
     void combineLegs(std::vector<Leg>& legs, int transfers, bool courseRepeatFilter,
                      bool passStationFilter);
 
+    // SearchConnections when the setting asks for the exact search.
+    int searchExact(const TSetting& setting, SearchProgressView* view);
+
     // The expansion of one popped frontier entry.
     void expand(bool startSide, const FrontierEntry& popped, int level);
 
@@ -123,6 +127,10 @@ private:
     Frontier startFrontier_;
     Frontier destinationFrontier_;
     FrontierStationIndex otherSideIndex_;
+
+    // The exact search's timetable, built for the service days it was asked for.
+    std::unique_ptr<ExactTimetable> exactTimetable_;
+    ExactServiceDays exactDays_;
 };
 
 } // namespace ruvitrax

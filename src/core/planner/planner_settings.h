@@ -45,6 +45,9 @@ struct TSetting {
     TFilterFlags SelfLineWaySelfStations = TFilterFlags::LAST_DEPARTURE;
     TFilterFlags SelfLineWayDetailOption = TFilterFlags::EASY_TRANSFER;
     int SelfLineWayEasyTransferMinutes = 5;
+    // The round-based search for the fastest connections instead of the route search; off, so
+    // that every query answers as it always has unless the user asks for it.
+    bool ExactSearch = false;
 
     // The requested departure in minutes after midnight.
     int startMinutes() const { return StartTime.hour() * 60 + StartTime.minute(); }

@@ -4,6 +4,7 @@
 #include "timetable/timetable_files.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ruvitrax {
 
@@ -71,6 +72,21 @@ std::unique_ptr<TimetableGrid> loadTimetableGrid(int lineConnectionId,
         }
     }
     return grid;
+}
+
+std::map<int, int> IntervalMinutesById() {
+    std::map<int, int> minutes;
+    Table& intervals = dm1().cdsIntervals;
+    intervals.open();
+    const int idField = intervals.fieldIndex(QStringLiteral("ID"));
+    const int intervalField = intervals.fieldIndex(QStringLiteral("Interval"));
+    if (idField < 0 || intervalField < 0)
+        return minutes;
+    for (intervals.first(); !intervals.eof(); intervals.next()) {
+        const int id = int(intervals.field(idField).asInteger());
+        minutes.emplace(id, int(std::llround(intervals.field(intervalField).asFloat())));
+    }
+    return minutes;
 }
 
 int lineConnectionIdFor(int lineId, int dayGroupId, int direction) {

@@ -76,6 +76,9 @@ private:
     std::map<int, int> intervalMinutes_;
 };
 
+// The minutes of every row of cdsIntervals by its ID.
+std::map<int, int> IntervalMinutesById();
+
 // The ID of the line connection of (line, day group, direction) in cdsLineConnections; -1 none.
 int lineConnectionIdFor(int lineId, int dayGroupId, int direction);
 

@@ -1,0 +1,52 @@
+#include "planner/connections_text.h"
+#include "planner/exact_search.h"
+#include "planner/exact_service_days.h"
+#include "planner/planner.h"
+
+namespace ruvitrax {
+
+int TPlanner::searchExact(const TSetting& setting, SearchProgressView* view) {
+    beginSearch(setting);
+    const TSetting& s = *setting_;
+    if (view)
+        view->begin(s.MaxDetailConnections, s.MaxSearchSeconds);
+    const ExactServiceDays days = ServiceDaysAround(s);
+    if (!exactTimetable_ || !(exactDays_ == days)) {
+        exactTimetable_ = BuildExactTimetable(days);
+        exactDays_ = days;
+    }
+    ExactQuery query;
+    query.fromStation = startStation_;
+    query.toStation = endStation_;
+    query.departure = startMinutes_;
+    query.maxTransfers = s.MaxTransfers;
+    query.transferMinutes = std::max(s.MinTransferTime, 0);
+    query.maxConnections = s.MaxDetailConnections;
+    query.horizonMinutes = SearchBoundMinutes;
+    // Between two departure times the window stays live, the cancel button and the time limit
+    // act, and a long search shows the progress panel with the connections kept so far.
+    auto step = [&](int, int kept) {
+        processPendingMessages();
+        if (CancelRequested) {
+            CancelRequested = false;
+            return false;
+        }
+        const qint64 elapsedMs = elapsedMilliseconds();
+        const int elapsed = int(elapsedMs / 1000);
+        if (elapsed > s.MaxSearchSeconds)
+            return false;
+        if (view) {
+            if (!view->isPanelVisible() && elapsed > 5)
+                view->showPanel();
+            if (view->isPanelVisible())
+                view->update(kept, elapsed, durationText(elapsedMs));
+        }
+        return true;
+    };
+    const int searched = FindExactConnections(*exactTimetable_, query, FoundConnections, step);
+    if (!FoundConnections.empty() && int(FoundConnections.size()) >= s.MaxDetailConnections)
+        SearchBoundMinutes = FoundConnections.back().Minutes;
+    return searched;
+}
+
+} // namespace ruvitrax

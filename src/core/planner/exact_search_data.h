@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace ruvitrax {
+
+class TimetableGrid;
+
+// The day groups whose timetables run on the asked day and on the days before and after it.
+// A trip of the day before that runs past midnight can still be taken early on the asked day, and
+// when the asked day has nothing left the search goes on into the next morning.
+struct ExactServiceDays {
+    std::vector<int> previous;
+    std::vector<int> asked;
+    std::vector<int> next;
+    bool operator==(const ExactServiceDays&) const = default;
+};
+
+// The timetables of the three service days as flat arrays for a round-based search. Times are
+// minutes on the clock of the asked day: the day before's are 1440 lower, the next day's 1440
+// higher than stored.
+//
+// A route is a run of trips of one line connection that serve the same positions and never
+// overtake each other, so that at every stop the trips depart in the same order; an express that
+// skips stops or overtakes lands in a route of its own. Stops of a route are timetable positions;
+// of an arrival and departure pair one only gets off at the first and only boards at the second.
+struct ExactTimetable {
+    static constexpr std::uint8_t kBoard = 1;
+    static constexpr std::uint8_t kAlight = 2;
+
+    struct LineConnection {
+        int lineId = 0;
+        int dayGroupId = 0;
+        int direction = 0;
+        std::shared_ptr<const TimetableGrid> grid;
+    };
+    struct Route {
+        int firstStop = 0; // into the per-stop arrays
+        int stopCount = 0;
+        int firstTrip = 0; // into trips
+        int tripCount = 0;
+        int firstTime = 0; // into tripTimes: tripCount rows of stopCount times
+        int lineConnection = 0;
+    };
+    struct Trip {
+        int row = 0; // timetable row (0-based); the closing row for a trip of an interval row
+        bool fromInterval = false;
+        int dayOffset = 0; // -1440, 0 or 1440
+    };
+
+    std::vector<int> stationIds;       // dense station index -> station ID
+    std::vector<int> denseOfStationId; // station ID -> dense index, -1 when no route stops there
+    std::vector<LineConnection> lineConnections;
+    std::vector<Route> routes;
+    std::vector<int> stopStation;        // per route stop: dense station
+    std::vector<int> stopPosition;       // per route stop: timetable position
+    std::vector<std::uint8_t> stopFlags; // per route stop: kBoard, kAlight
+    std::vector<Trip> trips;
+    std::vector<int> tripTimes;
+    // Per dense station the route stops at it: stationStops[stationStopsBegin[s] ...
+    // stationStopsBegin[s + 1]) index the per-stop arrays, and stopRoute names their route.
+    std::vector<int> stationStopsBegin;
+    std::vector<int> stationStops;
+    std::vector<int> stopRoute;
+
+    int stationCount() const { return int(stationIds.size()); }
+    int denseStation(int stationId) const {
+        return stationId > 0 && stationId < int(denseOfStationId.size())
+                   ? denseOfStationId[size_t(stationId)]
+                   : -1;
+    }
+    int time(const Route& route, int tripInRoute, int stopInRoute) const {
+        return tripTimes[size_t(route.firstTime) + size_t(tripInRoute) * size_t(route.stopCount) +
+                         size_t(stopInRoute)];
+    }
+};
+
+// Builds the timetable of the three service days from the project's line connections, route
+// position files and timetable files (interval rows expanded). Timetables a day list names twice
+// are read once.
+std::unique_ptr<ExactTimetable> BuildExactTimetable(const ExactServiceDays& days);
+
+} // namespace ruvitrax
