@@ -1,6 +1,7 @@
 // The planner on generated towns of 100 to 2,000 stations: building the search data (the sparse
 // closure, and its ratio against the passes over every triple of stations), and the time of
-// single queries with the query window's default limits and with the deepest search.
+// single queries with the query window's default limits and with the deepest search, and of the
+// exact search on the same queries.
 
 #include "planner/build_search_data.h"
 #include "planner/day_selection.h"
@@ -147,6 +148,13 @@ std::vector<Query> randomQueries(int count) {
     return queries;
 }
 
+struct QueryTimes {
+    double median = 0;
+    double p95 = 0;
+};
+std::map<std::pair<int, int>, QueryTimes> queryTimes; // (stations, depth; 0 exact) -> times
+
+// Runs the 200 queries on the open town; depth 0 asks for the exact search.
 void BM_Query(benchmark::State& state) {
     const int stations = int(state.range(0));
     const int depth = int(state.range(1));
@@ -160,8 +168,17 @@ void BM_Query(benchmark::State& state) {
     InitSettings(setting);
     setting.DaysText = QStringLiteral("Working days");
     setting.IsDoubleDays = DayGroupsOverlap();
-    setting.SearchDepth = depth;
+    setting.SearchDepth = std::max(depth, 1);
+    setting.ExactSearch = depth == 0;
     setting.MaxSearchSeconds = TSetting::kUnlimitedSeconds;
+    if (setting.ExactSearch) {
+        // The exact search builds its timetable on the first query of a day; time it apart.
+        setting.StartStation = queries.front().from;
+        setting.EndStation = queries.front().to;
+        const double buildStart = wallMilliseconds();
+        planner.SearchConnections(setting);
+        state.counters["first_query_ms"] = wallMilliseconds() - buildStart;
+    }
     std::vector<double> wall;
     std::vector<double> cpu;
     std::size_t found = 0;
@@ -189,6 +206,7 @@ void BM_Query(benchmark::State& state) {
     state.counters["cpu_p95_ms"] = cpu[cpu.size() * 95 / 100];
     state.counters["max_ms"] = wall.back();
     state.counters["answered"] = double(found);
+    queryTimes[{stations, depth}] = {wall[wall.size() / 2], wall[wall.size() * 95 / 100]};
 }
 
 } // namespace
@@ -199,7 +217,7 @@ BENCHMARK(BM_BuildSearchData)
     ->Args({400, int(DistanceClosure::Passes)})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Query)
-    ->ArgsProduct({{100, 500, 2000}, {10, 1000}})
+    ->ArgsProduct({{100, 500, 2000}, {0, 10, 1000}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
@@ -222,6 +240,17 @@ int main(int argc, char** argv) {
                     "processor time %.0f)\n",
                     passes->second.wall / least->second.wall,
                     passes->second.cpu / least->second.cpu);
+    for (int stations : {100, 500, 2000}) {
+        const auto exact = queryTimes.find({stations, 0});
+        const auto routes = queryTimes.find({stations, 10});
+        if (exact == queryTimes.end() || routes == queryTimes.end())
+            continue;
+        std::printf("Query on %d stations: exact search median %.3f ms, 95th percentile %.3f ms; "
+                    "route search (depth 10) median %.3f ms, 95th percentile %.3f ms; the exact "
+                    "search %.1f times as fast at the median\n",
+                    stations, exact->second.median, exact->second.p95, routes->second.median,
+                    routes->second.p95, routes->second.median / exact->second.median);
+    }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory: %ld MiB\n", usage.ru_maxrss / 1024);

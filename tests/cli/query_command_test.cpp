@@ -152,7 +152,7 @@ TEST(CliQuery, ExactSearchOnTheSampleProject) {
             QJsonDocument::fromJson(run.out.toUtf8()).object()["connections"].toArray();
         return connections.isEmpty() ? -1 : connections[0].toObject()["minutes"].toInt();
     };
-    for (const char* to : {"Flughafen", "Neuer Friedhof", "Universität"}) {
+    for (const char* to : {"Flughafen", "Dorfanger", "Gartenstadt"}) {
         const QStringList query{"query", sample,         "--from", "Waldfriedhof", "--to",  to,
                                 "--day", "Working days", "--time", "07:30",        "--json"};
         const CliResult routes = ruvitrax(query);
