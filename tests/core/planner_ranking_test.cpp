@@ -1,5 +1,8 @@
 #include "planner/found_connections.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 using namespace ruvitrax;
@@ -184,4 +187,32 @@ TEST(PlannerRanking, PreferDetailChoices) {
     TSetting firstDeparture = settings(F::ALL, F::FIRST_DEPARTURE);
     EXPECT_TRUE(Prefer(item({1}, {1}, {{480, 500}}, 460), item({1}, {1}, {{470, 500}}, 460),
                        firstDeparture));
+}
+
+TEST(PlannerRanking, ALongListKeepsItsOrderWhereverAnItemGoes) {
+    // Every item on lines of its own, so no same-way choice applies: the list is the soonest
+    // arrivals, the later start first among equal ones, whatever the filing order.
+    std::vector<DetailConnectionItem> all;
+    std::uint32_t state = 99;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return int(state % 100000);
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const int start = 300 + i; // distinct starts
+        const int minutes = next() % 240;
+        all.push_back(item({1000 + i}, {1}, {{start, start + 5}}, start + 5 - minutes));
+    }
+    std::vector<DetailConnectionItem> found;
+    const TSetting s = settings(F::LAST_DEPARTURE, F::LAST_DEPARTURE, 1000);
+    for (const DetailConnectionItem& c : all)
+        FileConnection(found, c, s);
+
+    std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
+        return a.Minutes != b.Minutes ? a.Minutes < b.Minutes : a.Start > b.Start;
+    });
+    all.resize(1000);
+    EXPECT_EQ(found, all);
 }

@@ -76,8 +76,9 @@ TEST(PlannerSearchData, TransferStationsLinesAndOverlaps) {
     EXPECT_EQ(data.linesAt(D), std::vector<int>{L2});
     EXPECT_EQ(data.linesAt(B), std::vector<int>{L1});
     // E is served by line 2 and twice by line 3, which has no timetable and is never ridden.
-    EXPECT_EQ(data.TransferStationLines[size_t(data.StationTransferIndex[size_t(E)])],
-              (std::vector<int>{L2, L3}));
+    EXPECT_EQ(
+        data.TransferStationLines[size_t(data.StationTransferIndex[size_t(data.stationSlot(E))])],
+        (std::vector<int>{L2, L3}));
     EXPECT_EQ(data.linesAt(E), std::vector<int>{L2});
     EXPECT_EQ(data.transferStationsOf(L1), (std::vector<int>{C, A}));
 
@@ -228,4 +229,47 @@ TEST(PlannerDaySelection, OverlappingGroupsOfferWeekdays) {
     EXPECT_EQ(DayGroupIdsForDay(s), (std::vector<int>{4, 1}));
     s.DaysIndex = 1; // Tuesday
     EXPECT_EQ(DayGroupIdsForDay(s), std::vector<int>{1});
+}
+
+TEST(PlannerSearchData, SparseStationIdsKeepTheArraysSmall) {
+    // Far from the others: in the array look-up and beyond it.
+    for (const int farId : {40000, 2000000000}) {
+        PlannerNetwork net;
+        const QList<int> s = net.stations({"A", "B", "C"});
+        const int far = net.addStation("Far", farId);
+        const int L1 = net.line("Line 1", {s[0], far, s[1]}, {{480, 485, 490}});
+        const int L2 = net.line("Line 2", {far, s[2]}, {{487, 495}});
+        TPlanner planner;
+        ASSERT_TRUE(planner.BuildSearchData());
+        const TSearchData& data = planner.searchData();
+        EXPECT_EQ(data.stationSlots, 5) << farId;
+        EXPECT_EQ(data.StationMinutes.size(), 25u) << farId;
+        EXPECT_EQ(data.minutes(s[0], far), 5) << farId;
+        EXPECT_EQ(data.minutes(s[0], s[2]), 13) << farId;
+        EXPECT_EQ(data.hops(s[0], s[2]), 1) << farId;
+        EXPECT_TRUE(data.isTransferStation(far)) << farId;
+        EXPECT_EQ(data.transferStationsOf(L2), std::vector<int>{far}) << farId;
+
+        planner.SearchConnections(PlannerNetwork::query("A", "C", "07:55"));
+        ASSERT_EQ(planner.FoundConnections.size(), 1u) << farId;
+        EXPECT_EQ(legsOf(planner.FoundConnections[0]),
+                  (std::vector<LegView>{{L1, s[0], far, 480, 485}, {L2, far, s[2], 487, 495}}))
+            << farId;
+    }
+}
+
+TEST(PlannerSearchData, RunningOutOfMemoryIsReportedAndFindsNothing) {
+    PlannerNetwork net;
+    const QList<int> s = net.stations({"A", "B"});
+    net.line("Line 1", s, {{480, 485}});
+    MessageRecorder recorder;
+    TSearchData data;
+    EXPECT_FALSE(BuildSearchData(data, DistanceClosure::Least, 3 * 3 * 5 - 1));
+    EXPECT_EQ(recorder.messages(),
+              QStringList{"There is not enough memory for the search data of 2 stations. No "
+                          "connection can be searched."});
+    EXPECT_EQ(data.minutes(s[0], s[1]), 9999);
+    EXPECT_TRUE(data.linesAt(s[0]).empty());
+    EXPECT_TRUE(BuildSearchData(data, DistanceClosure::Least, 3 * 3 * 5));
+    EXPECT_EQ(data.minutes(s[0], s[1]), 5);
 }

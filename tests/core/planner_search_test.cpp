@@ -7,6 +7,9 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace ruvitrax;
@@ -280,18 +283,96 @@ public:
 
 } // namespace
 
-TEST(PlannerSearch, CancelStopsAtTheNextStopTestAndKeepsWhatWasFound) {
+TEST(PlannerSearch, CancelStopsTheSearchAndALateCancelDoesNotCutTheNext) {
     OneChangeNetwork net;
     TPlanner planner;
     planner.BuildSearchData();
-    ScriptedProgress cancel([] { return false; });
-    planner.setProgressCallback(&cancel);
-    const int result = planner.SearchConnections(PlannerNetwork::query("A", "C", "07:50"));
-    // Cancelled while step 1 ended; step 2 still meets the trees and files the connections.
-    EXPECT_EQ(result, 2);
-    EXPECT_FALSE(planner.FoundConnections.empty());
+    const TSetting setting = PlannerNetwork::query("A", "C", "07:50");
+    // Pressed during step 1: the route met in step 2 yields nothing and step 2 is the last.
+    ScriptedProgress atOnce([] { return false; });
+    planner.setProgressCallback(&atOnce);
+    EXPECT_EQ(planner.SearchConnections(setting), 2);
+    EXPECT_TRUE(planner.FoundConnections.empty());
     EXPECT_FALSE(planner.CancelRequested);
-    EXPECT_GE(cancel.calls, 2);
+
+    // Pressed after the last step's route: the search ends on its own and keeps both.
+    ScriptedProgress late([&planner] { return planner.FoundConnections.empty(); });
+    planner.setProgressCallback(&late);
+    EXPECT_EQ(planner.SearchConnections(setting), 3);
+    EXPECT_EQ(planner.FoundConnections.size(), 2u);
+    planner.setProgressCallback(nullptr);
+    EXPECT_EQ(planner.SearchConnections(setting), 3);
+    EXPECT_EQ(planner.FoundConnections.size(), 2u);
+}
+
+namespace {
+
+// A → X on line 1 and X → C on line 2 with 100 trips each, so that one route combines
+// thousands of trip pairs, all of which the result list keeps.
+struct ManyTripsNetwork : PlannerNetwork {
+    ManyTripsNetwork() {
+        const QList<int> s = stations({"A", "X", "C"});
+        std::vector<TripValues> first;
+        std::vector<TripValues> second;
+        for (int i = 0; i < 100; ++i) {
+            first.push_back({300 + i, 305 + i});
+            second.push_back({400 + i, 410 + i});
+        }
+        line("Line 1", {s[0], s[1]}, first);
+        line("Line 2", {s[1], s[2]}, second);
+    }
+    static TSetting keepEverything() {
+        TSetting setting = query("A", "C", "05:00");
+        setting.SelfLineWaySelfStations = TFilterFlags::ALL;
+        setting.SelfLineWayDifferentStations = TFilterFlags::ALL;
+        setting.MaxDetailConnections = 100000;
+        return setting;
+    }
+};
+
+} // namespace
+
+TEST(PlannerSearch, CancelAndTimeLimitEndTheCombinationOfTrips) {
+    ManyTripsNetwork net;
+    TPlanner planner;
+    planner.BuildSearchData();
+    const TSetting setting = ManyTripsNetwork::keepEverything();
+    planner.SearchConnections(setting);
+    const std::vector<DetailConnectionItem> everything = planner.FoundConnections;
+    ASSERT_GT(everything.size(), 9000u);
+
+    ManualClock clock;
+    planner.setClock(&clock);
+    struct Case {
+        const char* name;
+        std::function<bool()> progress;
+        int maxSeconds;
+    };
+    const Case cases[] = {
+        {"cancel", [&] { return planner.FoundConnections.empty(); }, 60},
+        {"time limit",
+         [&] {
+             if (!planner.FoundConnections.empty())
+                 clock.now += 2000;
+             return true;
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        clock.now = 0;
+        ScriptedProgress progress(c.progress);
+        planner.setProgressCallback(&progress);
+        TSetting limited = setting;
+        limited.MaxSearchSeconds = c.maxSeconds;
+        planner.SearchConnections(limited);
+        // Stopped within the one route's combination, with what it had filed.
+        EXPECT_FALSE(planner.FoundConnections.empty()) << c.name;
+        EXPECT_LT(planner.FoundConnections.size(), everything.size()) << c.name;
+        for (const DetailConnectionItem& item : planner.FoundConnections)
+            EXPECT_NE(std::find(everything.begin(), everything.end(), item), everything.end())
+                << c.name;
+        EXPECT_FALSE(planner.CancelRequested) << c.name;
+    }
 }
 
 TEST(PlannerSearch, TimeLimitEndsTheSearchAndARouteThatRunsIntoIt) {

@@ -47,9 +47,10 @@ QString ProjectFixture::path(const QString& fileName) const {
     return QDir(dir_.path()).filePath(fileName);
 }
 
-int ProjectFixture::addStation(const QString& name) {
+int ProjectFixture::addStation(const QString& name, int givenId) {
     Table& st = dm1().cdsStations;
-    const int id = nextId(st);
+    st.open();
+    const int id = givenId > 0 ? givenId : nextId(st);
     st.append();
     st.fieldByName("ID").setInteger(id);
     st.fieldByName("Station").setString(name);

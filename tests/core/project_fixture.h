@@ -20,7 +20,8 @@ public:
     QString dir() const { return dir_.path(); }
     QString path(const QString& fileName) const;
 
-    int addStation(const QString& name);
+    // The next free ID, or `id` when given (a project may have gaps in its IDs).
+    int addStation(const QString& name, int id = 0);
     // Creates the line with its stops (direction 1 order).
     int addLine(const QString& name, const QList<int>& stationIds);
     // Creates the line connection, its positions in the line's ttc file and its tt file.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <new>
 #include <set>
 
 namespace ruvitrax {
@@ -21,20 +22,80 @@ int largestId(Table& table) {
     return table.isEmpty() ? 0 : int(std::max<qint64>(table.fieldByName("ID").asInteger(), 0));
 }
 
-// Line of every cdsLineStations row per station, in line and line-station-number order.
-std::vector<std::vector<int>> lineRowsPerStation(int stationSlots) {
-    std::vector<std::vector<int>> rows(static_cast<size_t>(stationSlots));
+// Line of every cdsLineStations row per station slot, in line and line-station-number order.
+std::vector<std::vector<int>> lineRowsPerStation(const TSearchData& data) {
+    std::vector<std::vector<int>> rows(static_cast<size_t>(data.stationSlots));
     Table& ls = dm1().cdsLineStations;
     ls.open();
     ls.setIndexName(QStringLiteral("idxLineStations"));
     const int lineField = ls.fieldIndex(QStringLiteral("LineID"));
     const int stationField = ls.fieldIndex(QStringLiteral("StationID"));
     for (ls.first(); !ls.eof(); ls.next()) {
-        const qint64 station = ls.field(stationField).asInteger();
-        if (station > 0 && station < stationSlots)
-            rows[size_t(station)].push_back(int(ls.field(lineField).asInteger()));
+        const int slot = data.stationSlot(int(ls.field(stationField).asInteger()));
+        if (slot > 0)
+            rows[size_t(slot)].push_back(int(ls.field(lineField).asInteger()));
     }
     return rows;
+}
+
+// Every ID of a table's integer field that lies in 1 .. largest.
+void collectIds(Table& table, const char* field, int largest, std::vector<int>& ids) {
+    table.open();
+    const int index = table.fieldIndex(QString::fromLatin1(field));
+    if (index < 0)
+        return;
+    for (table.first(); !table.eof(); table.next()) {
+        const qint64 id = table.field(index).asInteger();
+        if (id > 0 && id <= largest)
+            ids.push_back(int(id));
+    }
+}
+
+// The stations and lines the search data know: those of the tables and any other ID up to the
+// largest one that line stations, line connections or distances.ini name.
+void assignSlots(TSearchData& data, const std::vector<DistanceSectionLists>& sections) {
+    const int largestStation = largestId(dm1().cdsStations);
+    const int largestLine = largestId(dm1().cdsLines);
+    std::vector<int> stations;
+    collectIds(dm1().cdsStations, "ID", largestStation, stations);
+    collectIds(dm1().cdsLineStations, "StationID", largestStation, stations);
+    auto addStation = [&](int id) {
+        if (id > 0 && id <= largestStation)
+            stations.push_back(id);
+    };
+    for (const DistanceSectionLists& section : sections) {
+        for (int s : section.stations)
+            addStation(s);
+        for (const DistanceSectionLists::Skip& skip : section.skips) {
+            addStation(skip.from);
+            addStation(skip.to);
+        }
+        for (int s : section.newcross)
+            addStation(s);
+    }
+    std::vector<int> lines;
+    collectIds(dm1().cdsLines, "ID", largestLine, lines);
+    collectIds(dm1().cdsLineStations, "LineID", largestLine, lines);
+    collectIds(dm1().cdsLineConnections, "LineID", largestLine, lines);
+    data.stationIds.assign(std::move(stations));
+    data.lineIds.assign(std::move(lines));
+    data.stationSlots = data.stationIds.count() + 1;
+    data.lineSlots = data.lineIds.count() + 1;
+}
+
+// The lists with station slots in place of IDs (0 for an ID the search data do not know).
+std::vector<DistanceSectionLists> inSlots(std::vector<DistanceSectionLists> sections,
+                                          const TSearchData& data) {
+    auto slot = [&data](int& id) { id = std::max(data.stationSlot(id), 0); };
+    for (DistanceSectionLists& section : sections) {
+        std::for_each(section.stations.begin(), section.stations.end(), slot);
+        for (DistanceSectionLists::Skip& skip : section.skips) {
+            slot(skip.from);
+            slot(skip.to);
+        }
+        section.newcross.clear();
+    }
+    return sections;
 }
 
 void appendOnce(std::vector<int>& list, int value) {
@@ -66,23 +127,24 @@ void findLinesWithoutConnections(TSearchData& data) {
         const qint64 id = lines.field(idField).asInteger();
         if (linesWithStations.count(id) && !linesWithConnections.count(id)) {
             data.LinesWithoutConnections.push_back(int(id));
-            if (data.validLine(int(id)))
-                data.lineIsWithoutConnections[size_t(id)] = 1;
+            if (const int slot = data.lineSlot(int(id)); slot > 0)
+                data.lineIsWithoutConnections[size_t(slot)] = 1;
         }
     }
 }
 
 void addTransferStation(TSearchData& data, int station, int line) {
-    int& stationIndex = data.StationTransferIndex[size_t(station)];
+    int& stationIndex = data.StationTransferIndex[size_t(data.stationSlot(station))];
     if (stationIndex < 0) {
         stationIndex = int(data.TransferStationLines.size());
         data.TransferStationLines.push_back({line});
     } else {
         appendOnce(data.TransferStationLines[size_t(stationIndex)], line);
     }
-    if (!data.validLine(line))
+    const int lineSlot = data.lineSlot(line);
+    if (lineSlot < 1)
         return;
-    int& lineIndex = data.LineTransferIndex[size_t(line)];
+    int& lineIndex = data.LineTransferIndex[size_t(lineSlot)];
     if (lineIndex < 0) {
         lineIndex = int(data.LineTransferStations.size());
         data.LineTransferStations.push_back({station});
@@ -97,11 +159,12 @@ void findTransferStations(TSearchData& data, const std::vector<std::vector<int>>
     stations.setIndexName(QStringLiteral("idxID"));
     const int idField = stations.fieldIndex(QStringLiteral("ID"));
     for (stations.first(); !stations.eof(); stations.next()) {
-        const qint64 s = stations.field(idField).asInteger();
-        if (!data.validStation(int(s)) || lineRows[size_t(s)].size() <= 1)
+        const int s = int(stations.field(idField).asInteger());
+        const int slot = data.stationSlot(s);
+        if (slot < 1 || lineRows[size_t(slot)].size() <= 1)
             continue;
-        for (int line : lineRows[size_t(s)])
-            addTransferStation(data, int(s), line);
+        for (int line : lineRows[size_t(slot)])
+            addTransferStation(data, s, line);
     }
 }
 
@@ -150,9 +213,9 @@ void countLineOverlaps(TSearchData& data, const std::vector<std::vector<int>>& l
             for (size_t j = i + 1; j < lines.size(); ++j) {
                 if (j > i + 1 && lines[j] == lines[j - 1])
                     continue;
-                const int a = lines[i];
-                const int b = lines[j];
-                if (!data.validLine(a) || !data.validLine(b))
+                const int a = data.lineSlot(lines[i]);
+                const int b = data.lineSlot(lines[j]);
+                if (a < 1 || b < 1)
                     continue;
                 ++data.LineOverlapCount[size_t(a) * n + size_t(b)];
                 ++data.LineOverlapCount[size_t(b) * n + size_t(a)];
@@ -161,38 +224,39 @@ void countLineOverlaps(TSearchData& data, const std::vector<std::vector<int>>& l
     }
 }
 
-} // namespace
-
-void BuildSearchData(TSearchData& data, DistanceClosure closure) {
+void buildSearchData(TSearchData& data, DistanceClosure closure, std::size_t matrixBytes) {
     // The two station matrices keep their memory from an earlier build; the least closure
     // writes every entry.
     StationDistances distances;
     distances.minutes = std::move(data.StationMinutes);
     distances.hops = std::move(data.StationHops);
     data = TSearchData();
-    data.stationSlots = largestId(dm1().cdsStations) + 1;
-    data.lineSlots = largestId(dm1().cdsLines) + 1;
+
+    IniFile ini(projectFilePath(QStringLiteral("distances.ini")));
+    ini.load();
+    const std::vector<DistanceSectionLists> sections = readDistanceSections(ini);
+    assignSlots(data, sections);
     const size_t stationSlots = size_t(data.stationSlots);
+    if (stationSlots > matrixBytes / 5 / stationSlots)
+        throw std::bad_alloc();
     const size_t lineSlots = size_t(data.lineSlots);
     data.lineIsWithoutConnections.assign(lineSlots, 0);
 
     findLinesWithoutConnections(data);
 
-    IniFile ini(projectFilePath(QStringLiteral("distances.ini")));
-    ini.load();
-    const std::vector<DistanceSectionLists> sections = readDistanceSections(ini);
+    const std::vector<DistanceSectionLists> slotSections = inSlots(sections, data);
     if (closure == DistanceClosure::Passes) {
-        distances = directStationDistances(sections, data.stationSlots);
+        distances = directStationDistances(slotSections, data.stationSlots);
         closeStationDistancesByPasses(distances);
     } else {
-        computeLeastStationDistances(sections, data.stationSlots, distances);
+        computeLeastStationDistances(slotSections, data.stationSlots, distances);
     }
     data.StationMinutes = std::move(distances.minutes);
     data.StationHops = std::move(distances.hops);
 
     data.StationTransferIndex.assign(stationSlots, -1);
     data.LineTransferIndex.assign(lineSlots, -1);
-    const std::vector<std::vector<int>> lineRows = lineRowsPerStation(data.stationSlots);
+    const std::vector<std::vector<int>> lineRows = lineRowsPerStation(data);
     findTransferStations(data, lineRows);
     addNewCrossings(data, sections);
     countLineOverlaps(data, lineRows);
@@ -204,12 +268,26 @@ void BuildSearchData(TSearchData& data, DistanceClosure closure) {
         if (!lineRows[s].empty())
             data.stationFirstLine[s] = lineRows[s].front();
         for (int line : lineRows[s])
-            if (data.validLine(line))
-                data.lineStationSets[size_t(line)].push_back(int(s));
+            if (const int lineSlot = data.lineSlot(line); lineSlot > 0)
+                data.lineStationSets[size_t(lineSlot)].push_back(data.stationIds.id(int(s)));
     }
-    for (std::vector<int>& stations : data.lineStationSets) {
-        std::sort(stations.begin(), stations.end());
+    for (std::vector<int>& stations : data.lineStationSets)
         stations.erase(std::unique(stations.begin(), stations.end()), stations.end());
+}
+
+} // namespace
+
+bool BuildSearchData(TSearchData& data, DistanceClosure closure, std::size_t matrixBytes) {
+    try {
+        buildSearchData(data, closure, matrixBytes);
+        return true;
+    } catch (const std::bad_alloc&) {
+        const int stations = data.stationIds.count();
+        data = TSearchData();
+        ShowMessage(QStringLiteral("There is not enough memory for the search data of %1 stations. "
+                                   "No connection can be searched.")
+                        .arg(stations));
+        return false;
     }
 }
 

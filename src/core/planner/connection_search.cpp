@@ -30,6 +30,8 @@ void TPlanner::beginSearch(const TSetting& setting) {
     searchStartMs_ = clock_->milliseconds();
     SearchBoundMinutes = 1440;
     FoundConnections.clear();
+    // A cancel pressed as the last search ended was meant for that one.
+    CancelRequested = false;
 }
 
 int TPlanner::SearchConnections(const TSetting& setting, SearchProgressView* view) {
@@ -47,8 +49,8 @@ int TPlanner::SearchConnections(const TSetting& setting, SearchProgressView* vie
     startFrontier_.reset(data_.stationSlots);
     destinationFrontier_.reset(data_.stationSlots);
     const int rootKey = data_.minutes(S, E);
-    startFrontier_.insert({rootKey, 0, startTree_.addRoot(S), S});
-    destinationFrontier_.insert({rootKey, 0, destinationTree_.addRoot(E), E});
+    startFrontier_.insert({rootKey, 0, startTree_.addRoot(S), data_.stationSlot(S)});
+    destinationFrontier_.insert({rootKey, 0, destinationTree_.addRoot(E), data_.stationSlot(E)});
 
     int result = 0;
     bool startTakenLast = false; // as if the destination side had been taken last
@@ -161,8 +163,9 @@ void TPlanner::expand(bool startSide, const FrontierEntry& popped, int level) {
             tree.pathLines(lineNode, ownLines);
 
         for (int x : stations) {
+            const int xSlot = data_.stationSlot(x);
             const bool onOwnPath = tree.pathHasStation(popped.Node, x);
-            if (!onOwnPath && other.holdsStation(x)) {
+            if (!onOwnPath && other.holdsStation(xSlot)) {
                 if (!otherSideIndex_.built())
                     otherSideIndex_.build(other, data_.stationSlots);
                 // Estimate of a meeting, less the other entry's key.
@@ -170,7 +173,7 @@ void TPlanner::expand(bool startSide, const FrontierEntry& popped, int level) {
                     startSide
                         ? k + data_.minutes(u, x) - data_.minutes(u, E) - data_.minutes(S, x) + T
                         : k + data_.minutes(x, u) - data_.minutes(x, E) - data_.minutes(S, u) + T;
-                for (int i = otherSideIndex_.first(x); i != FrontierStationIndex::kEnd;
+                for (int i = otherSideIndex_.first(xSlot); i != FrontierStationIndex::kEnd;
                      i = otherSideIndex_.next(i)) {
                     const FrontierEntry& o = other.at(i);
                     // Entries are ascending by key: from here on every meeting would exceed
@@ -211,7 +214,7 @@ void TPlanner::expand(bool startSide, const FrontierEntry& popped, int level) {
                     startSide
                         ? k - data_.minutes(u, E) + data_.minutes(u, x) + data_.minutes(x, E) + T
                         : k - data_.minutes(S, u) + data_.minutes(x, u) + data_.minutes(S, x) + T;
-                own.insert({key, t + 1, node, x});
+                own.insert({key, t + 1, node, xSlot});
             }
         }
     }

@@ -130,7 +130,12 @@ bool Prefer(const DetailConnectionItem& E, const DetailConnectionItem& N, const 
 void FileConnection(std::vector<DetailConnectionItem>& found, DetailConnectionItem N,
                     const TSetting& setting) {
     const size_t limit = size_t(std::max(setting.MaxDetailConnections, 0));
-    for (size_t i = 0; i < found.size(); ++i) {
+    // Items that arrive sooner never take part: the walk starts at the first item with N's
+    // Minutes or more, found by halving (the list is ascending by Minutes).
+    const auto firstToCompare = std::lower_bound(
+        found.begin(), found.end(), N.Minutes,
+        [](const DetailConnectionItem& E, int minutes) { return E.Minutes < minutes; });
+    for (size_t i = size_t(firstToCompare - found.begin()); i < found.size(); ++i) {
         const DetailConnectionItem& E = found[i];
         if (E.Minutes > N.Minutes) {
             found.insert(found.begin() + std::ptrdiff_t(i), std::move(N));

@@ -45,7 +45,7 @@ bool Prefer(const DetailConnectionItem& E, const DetailConnectionItem& N, const 
 
 // Files N into the ordered result list: ascending Minutes, the later Start first, fewer
 // Transfers first, with the same-way choices of the setting; never more than
-// MaxDetailConnections items.
+// MaxDetailConnections items. `found` must be a list filed this way (ascending by Minutes).
 void FileConnection(std::vector<DetailConnectionItem>& found, DetailConnectionItem N,
                     const TSetting& setting);
 

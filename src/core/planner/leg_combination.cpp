@@ -8,6 +8,8 @@ namespace ruvitrax {
 namespace {
 
 constexpr int kNoCompletion = std::numeric_limits<int>::max();
+// Trips visited between two looks at the clock and the cancel button while combining.
+constexpr unsigned kVisitsPerCheck = 4096;
 
 // Two legs ride the same course: same line, course, day group and direction, and the earlier
 // is a course of its own row or both lie the same way within their interval.
@@ -40,12 +42,12 @@ void TPlanner::tripStops(size_t legIndex, const Leg& leg, const TTrip& trip,
     int previousStation = std::numeric_limits<int>::min();
     for (; at < positions.size(); ++at) {
         const LineRoutePositions::Stop& stop = positions[at];
+        const int slot = data_.stationSlot(stop.station);
         if (stop.station != previousStation &&
-            grid->cell(row, stop.position) != TimetableGrid::kNoStop &&
-            data_.validStation(stop.station)) {
-            if (std::find(stops.begin(), stops.end(), stop.station) != stops.end())
+            grid->cell(row, stop.position) != TimetableGrid::kNoStop && slot > 0) {
+            if (std::find(stops.begin(), stops.end(), slot) != stops.end())
                 repeats = true;
-            stops.push_back(stop.station);
+            stops.push_back(slot);
         }
         previousStation = stop.station;
         if (stop.position == trip.ToPosition)
@@ -175,7 +177,14 @@ void TPlanner::combineLegs(std::vector<Leg>& legs, int transfers, bool courseRep
     std::fill(visited.begin(), visited.end(), 0);
     size_t depth = 0;
     current[0] = 0;
+    unsigned visitsSinceCheck = 0;
     while (true) {
+        if (++visitsSinceCheck == kVisitsPerCheck) {
+            visitsSinceCheck = 0;
+            processPendingMessages();
+            if (evaluationMustEnd())
+                break;
+        }
         if (current[depth] >= legs[depth].trips.size()) {
             if (depth == 0)
                 break;

@@ -26,16 +26,17 @@ TPlanner::TPlanner() : steadyClock_(std::make_unique<SteadyClock>()) {
 
 TPlanner::~TPlanner() = default;
 
-void TPlanner::BuildSearchData(DistanceClosure closure) {
+bool TPlanner::BuildSearchData(DistanceClosure closure) {
     for (Table* t : {&dm1().cdsLineStations, &dm1().cdsLineConnections, &dm1().cdsDayGroups,
                      &dm1().cdsIntervals})
         t->open();
-    ruvitrax::BuildSearchData(data_, closure);
+    const bool built = ruvitrax::BuildSearchData(data_, closure);
     routePositions_.resize(data_.lineSlots);
     timetables_.free();
     timetables_.resize(data_.lineSlots);
     timetables_.setIntervals(IntervalMinutesById());
     exactTimetable_.reset();
+    return built;
 }
 
 void TPlanner::releaseSearchTables() {

@@ -39,8 +39,9 @@ public:
     TPlanner& operator=(const TPlanner&) = delete;
 
     // Builds the search data from dm1() and distances.ini (the four tables it reads stay open),
-    // and empties the timetable caches.
-    void BuildSearchData(DistanceClosure closure = DistanceClosure::Least);
+    // and empties the timetable caches. False when memory ran out (reported as a message); the
+    // search data are then empty and every search ends at once.
+    bool BuildSearchData(DistanceClosure closure = DistanceClosure::Least);
     void FreeRoutePositionCache() { routePositions_.free(); }
     void FreeTimetableCache() { timetables_.free(); }
     // When the query front end is hidden: both caches freed, the search tables closed.
@@ -91,6 +92,11 @@ private:
 
     void processPendingMessages();
     int elapsedSeconds() const { return int(elapsedMilliseconds() / 1000); }
+    // The user cancelled or the time limit is reached: routes still to evaluate yield nothing
+    // and the combination of trips under way ends, keeping what it filed.
+    bool evaluationMustEnd() const {
+        return CancelRequested || elapsedSeconds() >= setting_->MaxSearchSeconds;
+    }
     std::vector<PositionPair> positionPairs(int line, int from, int to);
     bool courseRepeatFilterApplies(const std::vector<int>& route) const;
     bool passStationFilterApplies(const std::vector<int>& route) const;

@@ -72,9 +72,8 @@ bool TPlanner::passStationFilterApplies(const std::vector<int>& route) const {
 }
 
 void TPlanner::evaluateRouteList(const std::vector<int>& route, int transfers) {
-    if (dayGroups_.empty() || route.size() < 3)
+    if (dayGroups_.empty() || route.size() < 3 || evaluationMustEnd())
         return;
-    const TSetting& s = *setting_;
     const bool courseRepeatFilter = courseRepeatFilterApplies(route);
     const bool passStationFilter = passStationFilterApplies(route);
 
@@ -100,7 +99,7 @@ void TPlanner::evaluateRouteList(const std::vector<int>& route, int transfers) {
                                    limits, leg.trips);
             processPendingMessages();
         }
-        if (elapsedSeconds() >= s.MaxSearchSeconds || leg.trips.empty())
+        if (evaluationMustEnd() || leg.trips.empty())
             return;
     }
     combineLegs(legs, transfers, courseRepeatFilter, passStationFilter);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "planner/id_slots.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -7,15 +9,20 @@
 namespace ruvitrax {
 
 // The in-memory indexes a journey search runs on, rebuilt from the project tables and
-// distances.ini whenever the query front end is shown. Per-station arrays are indexed by station
-// ID and per-line arrays by line ID directly (index 0 is never a valid ID); the two station
-// matrices and the line matrix are flat, row-major.
+// distances.ini whenever the query front end is shown. Per-station arrays are indexed by the
+// station's slot and per-line arrays by the line's slot (dense numbers in ID order, slot 0
+// never used), so that they grow with the number of stations and lines, not with the largest
+// ID; the two station matrices and the line matrix are flat, row-major. Lists hold IDs.
 struct TSearchData {
     static constexpr int kUnknownMinutes = 9999;
     static constexpr std::uint8_t kUnknownHops = 255;
 
-    int stationSlots = 0; // largest station ID + 1
-    int lineSlots = 0;    // largest line ID + 1
+    // Every station and line ID the tables and distances.ini name, up to the largest ID of
+    // cdsStations and cdsLines.
+    IdSlots stationIds;
+    IdSlots lineIds;
+    int stationSlots = 0; // stations + 1
+    int lineSlots = 0;    // lines + 1
 
     std::vector<int> LinesWithoutConnections;
     std::vector<int> StationTransferIndex;
@@ -30,29 +37,39 @@ struct TSearchData {
     // Look-ups the search needs once per node, kept beside the structures above.
     std::vector<std::uint8_t> lineIsWithoutConnections; // per line
     std::vector<int> stationFirstLine;                  // per station: first line row, or -1
-    std::vector<std::vector<int>> lineStationSets;      // per line: its stations, sorted
+    std::vector<std::vector<int>> lineStationSets;      // per line: its station IDs, sorted
 
-    bool validStation(int id) const { return id > 0 && id < stationSlots; }
-    bool validLine(int id) const { return id > 0 && id < lineSlots; }
+    // Slot of a station or line ID; IdSlots::kNoSlot outside the search data.
+    int stationSlot(int id) const { return stationIds.slot(id); }
+    int lineSlot(int id) const { return lineIds.slot(id); }
+    bool validStation(int id) const { return stationSlot(id) > 0; }
+    bool validLine(int id) const { return lineSlot(id) > 0; }
 
-    // M(a, b) and H(a, b); pairs outside the station range are unknown.
+    // M(a, b) and H(a, b); pairs outside the search data are unknown.
     int minutes(int from, int to) const {
-        if (!validStation(from) || !validStation(to))
+        const int a = stationSlot(from);
+        const int b = stationSlot(to);
+        if (a < 1 || b < 1)
             return kUnknownMinutes;
-        return StationMinutes[size_t(from) * size_t(stationSlots) + size_t(to)];
+        return StationMinutes[size_t(a) * size_t(stationSlots) + size_t(b)];
     }
     int hops(int from, int to) const {
-        if (!validStation(from) || !validStation(to))
+        const int a = stationSlot(from);
+        const int b = stationSlot(to);
+        if (a < 1 || b < 1)
             return kUnknownHops;
-        return StationHops[size_t(from) * size_t(stationSlots) + size_t(to)];
+        return StationHops[size_t(a) * size_t(stationSlots) + size_t(b)];
     }
     int overlap(int lineA, int lineB) const {
-        if (!validLine(lineA) || !validLine(lineB))
+        const int a = lineSlot(lineA);
+        const int b = lineSlot(lineB);
+        if (a < 1 || b < 1)
             return 0;
-        return LineOverlapCount[size_t(lineA) * size_t(lineSlots) + size_t(lineB)];
+        return LineOverlapCount[size_t(a) * size_t(lineSlots) + size_t(b)];
     }
     bool isTransferStation(int station) const {
-        return validStation(station) && StationTransferIndex[size_t(station)] >= 0;
+        const int slot = stationSlot(station);
+        return slot > 0 && StationTransferIndex[size_t(slot)] >= 0;
     }
     bool lineServes(int line, int station) const;
     // The lines a search may ride from a station (see the search's "lines at the station").

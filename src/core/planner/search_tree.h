@@ -43,14 +43,14 @@ struct FrontierEntry {
     int Key = 0;
     int Transfers = 0;
     int Node = SearchTree::kNone;
-    int Station = 0; // the node's station, for the per-station counts of the frontier
+    int Station = 0; // the slot of the node's station, for the per-station counts of the frontier
 };
 
 // Entries kept ascending by Key, then Transfers. An entry equal to others is placed by binary
 // search right after the first equal entry that search meets, not necessarily after the last.
 class Frontier {
 public:
-    // Sizes the per-station counts (station IDs 1 .. slots - 1) and empties the frontier.
+    // Sizes the per-station counts (station slots 1 .. slots - 1) and empties the frontier.
     void reset(int stationSlots);
     void clear();
     bool empty() const { return head_ == items_.size(); }
@@ -61,7 +61,7 @@ public:
     void insert(const FrontierEntry& entry);
     // Removes entries from the end while their Key exceeds `bound`.
     void pruneAbove(int bound);
-    // Whether some entry's station is `station`; lets a meeting scan skip stations at once.
+    // Whether some entry's station slot is `station`; lets a meeting scan skip stations at once.
     bool holdsStation(int station) const {
         return station > 0 && size_t(station) < stationCounts_.size() &&
                stationCounts_[size_t(station)] > 0;
@@ -84,7 +84,8 @@ public:
     void build(const Frontier& frontier, int stationSlots);
     void clear();
     bool built() const { return built_; }
-    // Position in the frontier of the first entry at `station`, then of the next; kEnd after.
+    // Position in the frontier of the first entry at station slot `station`, then of the next;
+    // kEnd after.
     int first(int station) const {
         return station > 0 && size_t(station) < head_.size() ? head_[size_t(station)] : kEnd;
     }
