@@ -21,30 +21,21 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace ruvitrax {
-
-namespace {
-
-const QString kEmptyNameMessage = QStringLiteral("The name must not be empty");
-
-} // namespace
 
 TfmEditLines::TfmEditLines(QWidget* parent) : TEditorWindow(parent) {
     setObjectName(QStringLiteral("fmEditLines"));
     setWindowTitle(QStringLiteral("Linien bearbeiten"));
 
-    lLines = makeLabel(this, "lLines", QStringLiteral("Linien"));
-    lbLines = makeListBox(this, "lbLines");
-    lLines->setBuddy(lbLines);
+    lbLines = makeLabelledList(this, "lLines", QStringLiteral("Linien"), "lbLines", &lLines);
     btNewLine = makeButton(this, "btNewLine", QStringLiteral("Neu"));
     btLineEdit = makeButton(this, "btLineEdit", QStringLiteral("Ändern"));
     btLineDelete = makeButton(this, "btLineDelete", QStringLiteral("Löschen"));
 
     gbLineEdit = makeGroupBox(this, "gbLineEdit", QStringLiteral("Linie bearbeiten"));
-    stLineEdit = makeLabel(gbLineEdit, "stLineEdit", QStringLiteral("Linie bearbeiten"));
-    QFont bold = stLineEdit->font();
-    bold.setBold(true);
-    stLineEdit->setFont(bold);
+    stLineEdit = makeTitleLabel(gbLineEdit, "stLineEdit", QStringLiteral("Linie bearbeiten"));
     leLineName = makeLabelledEdit(gbLineEdit, "leLineName", QStringLiteral("Name der Linie"),
                                   &leLineNameLabel);
     leLineName->setMaxLength(64);
@@ -58,31 +49,16 @@ TfmEditLines::TfmEditLines(QWidget* parent) : TEditorWindow(parent) {
     auto* frameHolder = new QVBoxLayout(pLineColorChoice);
     frameHolder->setContentsMargins(0, 0, 0, 0);
     frameHolder->addWidget(fLineColorChoice);
-    lStationList = makeLabel(gbLineEdit, "lStationList", QStringLiteral("Stationen:"));
-    lbLineStations = makeListBox(gbLineEdit, "lbLineStations");
+    lbLineStations = makeLabelledList(gbLineEdit, "lStationList", QStringLiteral("Stationen:"),
+                                      "lbLineStations", &lStationList);
     lbLineStations->setEnabled(false);
-    lStationList->setBuddy(lbLineStations);
-    btSave = makeButton(gbLineEdit, "btSave", QStringLiteral("Änderungen speichern"));
-    btSave->setDefault(true);
-    btCancel = makeButton(gbLineEdit, "btCancel", QStringLiteral("Schließen ohne Speichern"));
+    std::tie(btSave, btCancel) = makeSaveCancelButtons(gbLineEdit);
     btClose = makeButton(this, "btClose", QStringLiteral("Fenster schließen"));
-
-    auto* listButtons = new QHBoxLayout;
-    listButtons->addWidget(btNewLine);
-    listButtons->addWidget(btLineEdit);
-    listButtons->addWidget(btLineDelete);
-    auto* listColumn = new QVBoxLayout;
-    listColumn->addWidget(lLines);
-    listColumn->addWidget(lbLines, 1);
-    listColumn->addLayout(listButtons);
 
     auto* colorRow = new QHBoxLayout;
     colorRow->addWidget(lLineColor);
     colorRow->addWidget(cbStandardColor);
     colorRow->addStretch();
-    auto* editButtons = new QHBoxLayout;
-    editButtons->addWidget(btSave);
-    editButtons->addWidget(btCancel);
     auto* edit = new QVBoxLayout(gbLineEdit);
     edit->addWidget(stLineEdit);
     edit->addWidget(leLineNameLabel);
@@ -91,17 +67,12 @@ TfmEditLines::TfmEditLines(QWidget* parent) : TEditorWindow(parent) {
     edit->addWidget(pLineColorChoice);
     edit->addWidget(lStationList);
     edit->addWidget(lbLineStations, 1);
-    edit->addLayout(editButtons);
+    edit->addLayout(makeButtonRow({btSave, btCancel}));
 
     auto* columns = new QHBoxLayout;
-    columns->addLayout(listColumn, 1);
+    columns->addLayout(makeListColumn(lLines, lbLines, {btNewLine, btLineEdit, btLineDelete}), 1);
     columns->addWidget(gbLineEdit, 1);
-    auto* closeRow = new QHBoxLayout;
-    closeRow->addStretch();
-    closeRow->addWidget(btClose);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(columns, 1);
-    layout->addLayout(closeRow);
+    layOutEditorWindow(this, columns, btClose);
     resize(600, 440);
 
     connect(btNewLine, &QPushButton::clicked, this, &TfmEditLines::btNewLineClick);
@@ -222,20 +193,8 @@ void TfmEditLines::saveChangedLine() {
     const QString oldName = row >= 0 ? lbLines->item(row)->text() : QString();
     const int lineId = LineIdByName(oldName);
     const QString newName = leLineName->text();
-    switch (RenameLine(oldName, newName)) {
-    case RenameResult::Renamed:
-        lbLines->setCurrentRow(renameSortedEntry(lbLines, row, newName));
-        break;
-    case RenameResult::Unchanged:
-        break;
-    case RenameResult::EmptyName:
-        ShowMessage(kEmptyNameMessage);
-        break;
-    case RenameResult::Refused:
-    case RenameResult::WriteFailed:
-        ShowMessage(QStringLiteral("Error changing the line %1 in %2").arg(oldName, newName));
-        break;
-    }
+    showRenameResult(lbLines, row, newName, RenameLine(oldName, newName),
+                     QStringLiteral("Error changing the line %1 in %2").arg(oldName, newName));
     if (lineId >= 0)
         storeColor(lineId);
 }

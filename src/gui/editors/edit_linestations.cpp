@@ -17,15 +17,15 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace ruvitrax {
 
 TfmEditLineStations::TfmEditLineStations(QWidget* parent) : TEditorWindow(parent) {
     setObjectName(QStringLiteral("fmEditLineStations"));
     setWindowTitle(QStringLiteral("Stationen für Linie zuweisen"));
 
-    lLinien = makeLabel(this, "lLinien", QStringLiteral("Linien:"));
-    lbLines = makeListBox(this, "lbLines");
-    lLinien->setBuddy(lbLines);
+    lbLines = makeLabelledList(this, "lLinien", QStringLiteral("Linien:"), "lbLines", &lLinien);
     btStationEdit = makeButton(this, "btStationEdit", QStringLiteral(">>"));
 
     gbLineAssign = makeGroupBox(this, "gbLineAssign", QStringLiteral("Linien zuweisen"));
@@ -51,14 +51,9 @@ TfmEditLineStations::TfmEditLineStations(QWidget* parent) : TEditorWindow(parent
     btStationDown = makeButton(gbLineStations, "btStationDown", QString());
     btStationDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     btDeleteStation = makeButton(gbLineStations, "btDeleteStation", QStringLiteral("löschen"));
-    btSave = makeButton(gbLineAssign, "btSave", QStringLiteral("Änderungen speichern"));
-    btSave->setDefault(true);
-    btCancel = makeButton(gbLineAssign, "btCancel", QStringLiteral("Schließen ohne Speichern"));
+    std::tie(btSave, btCancel) = makeSaveCancelButtons(gbLineAssign);
     btClose = makeButton(this, "btClose", QStringLiteral("Fenser schließen"));
 
-    auto* linesColumn = new QVBoxLayout;
-    linesColumn->addWidget(lLinien);
-    linesColumn->addWidget(lbLines, 1);
     auto* openColumn = new QVBoxLayout;
     openColumn->addStretch();
     openColumn->addWidget(btStationEdit);
@@ -91,29 +86,20 @@ TfmEditLineStations::TfmEditLineStations(QWidget* parent) : TEditorWindow(parent
     assignColumns->addWidget(gbStations, 1);
     assignColumns->addLayout(toLineColumn);
     assignColumns->addWidget(gbLineStations, 1);
-    auto* saveRow = new QHBoxLayout;
-    saveRow->addStretch();
-    saveRow->addWidget(btSave);
-    saveRow->addWidget(btCancel);
     auto* assign = new QVBoxLayout(gbLineAssign);
     assign->addLayout(assignColumns, 1);
-    assign->addLayout(saveRow);
+    assign->addLayout(makeButtonRow({btSave, btCancel}, true));
 
     // Line names are short; the station lists get the room.
     lbLines->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 12);
     auto* columns = new QHBoxLayout;
-    columns->addLayout(linesColumn);
+    columns->addLayout(makeListColumn(lLinien, lbLines, {}));
     columns->addLayout(openColumn);
     columns->addWidget(gbLineAssign, 1);
     // While browsing the assignment area is hidden; the open button keeps its size.
     columns->addStretch(0);
     btStationEdit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    auto* closeRow = new QHBoxLayout;
-    closeRow->addStretch();
-    closeRow->addWidget(btClose);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(columns, 1);
-    layout->addLayout(closeRow);
+    layOutEditorWindow(this, columns, btClose);
     resize(900, 480);
 
     connect(btStationEdit, &QPushButton::clicked, this, &TfmEditLineStations::btStationEditClick);

@@ -21,30 +21,23 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace ruvitrax {
-
-namespace {
-
-const QString kEmptyNameMessage = QStringLiteral("The name must not be empty");
-
-} // namespace
 
 TfmEditStations::TfmEditStations(QWidget* parent) : TEditorWindow(parent) {
     setObjectName(QStringLiteral("fmEditStations"));
     setWindowTitle(QStringLiteral("Stationen bearbeiten"));
 
-    lStations = makeLabel(this, "lStations", QStringLiteral("Stationen:"));
-    lbStations = makeListBox(this, "lbStations");
-    lStations->setBuddy(lbStations);
+    lbStations =
+        makeLabelledList(this, "lStations", QStringLiteral("Stationen:"), "lbStations", &lStations);
     btNewStation = makeButton(this, "btNewStation", QStringLiteral("Neu"));
     btStationEdit = makeButton(this, "btStationEdit", QStringLiteral("Ändern"));
     btStationDelete = makeButton(this, "btStationDelete", QStringLiteral("Löschen"));
 
     gbStationEdit = makeGroupBox(this, "gbStationEdit", QString());
-    stStationEdit = makeLabel(gbStationEdit, "stStationEdit", QStringLiteral("Station bearbeiten"));
-    QFont bold = stStationEdit->font();
-    bold.setBold(true);
-    stStationEdit->setFont(bold);
+    stStationEdit =
+        makeTitleLabel(gbStationEdit, "stStationEdit", QStringLiteral("Station bearbeiten"));
     lStationNames = makeLabel(gbStationEdit, "lStationNames", QStringLiteral("Stationsname(n)"));
     mStationNames = new QPlainTextEdit(gbStationEdit);
     mStationNames->setObjectName(QStringLiteral("mStationNames"));
@@ -60,23 +53,9 @@ TfmEditStations::TfmEditStations(QWidget* parent) : TEditorWindow(parent) {
     cbStationNewLine->setObjectName(QStringLiteral("cbStationNewLine"));
     cbStationNewLineClear = new QCheckBox(QStringLiteral("Neue Merkliste beginnen"), gbStationEdit);
     cbStationNewLineClear->setObjectName(QStringLiteral("cbStationNewLineClear"));
-    btSave = makeButton(gbStationEdit, "btSave", QStringLiteral("Änderungen speichern"));
-    btSave->setDefault(true);
-    btCancel = makeButton(gbStationEdit, "btCancel", QStringLiteral("Schließen ohne Speichern"));
+    std::tie(btSave, btCancel) = makeSaveCancelButtons(gbStationEdit);
     btClose = makeButton(this, "btClose", QStringLiteral("Fenser schließen"));
 
-    auto* listButtons = new QHBoxLayout;
-    listButtons->addWidget(btNewStation);
-    listButtons->addWidget(btStationEdit);
-    listButtons->addWidget(btStationDelete);
-    auto* listColumn = new QVBoxLayout;
-    listColumn->addWidget(lStations);
-    listColumn->addWidget(lbStations, 1);
-    listColumn->addLayout(listButtons);
-
-    auto* editButtons = new QHBoxLayout;
-    editButtons->addWidget(btSave);
-    editButtons->addWidget(btCancel);
     auto* edit = new QVBoxLayout(gbStationEdit);
     edit->addWidget(stStationEdit);
     edit->addWidget(lStationNames);
@@ -86,17 +65,13 @@ TfmEditStations::TfmEditStations(QWidget* parent) : TEditorWindow(parent) {
     edit->addWidget(cbStationNewLine);
     edit->addWidget(cbStationNewLineClear);
     edit->addStretch();
-    edit->addLayout(editButtons);
+    edit->addLayout(makeButtonRow({btSave, btCancel}));
 
     auto* columns = new QHBoxLayout;
-    columns->addLayout(listColumn, 1);
+    columns->addLayout(
+        makeListColumn(lStations, lbStations, {btNewStation, btStationEdit, btStationDelete}), 1);
     columns->addWidget(gbStationEdit, 1);
-    auto* closeRow = new QHBoxLayout;
-    closeRow->addStretch();
-    closeRow->addWidget(btClose);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(columns, 1);
-    layout->addLayout(closeRow);
+    layOutEditorWindow(this, columns, btClose);
     resize(560, 420);
 
     connect(btNewStation, &QPushButton::clicked, this, &TfmEditStations::btNewStationClick);
@@ -207,21 +182,9 @@ void TfmEditStations::renameStation() {
     const int row = lbStations->currentRow();
     const QString oldName = row >= 0 ? lbStations->item(row)->text() : QString();
     const QString newName = leStationName->text();
-    switch (RenameStation(oldName, newName)) {
-    case RenameResult::Renamed:
-        lbStations->setCurrentRow(renameSortedEntry(lbStations, row, newName));
-        break;
-    case RenameResult::Unchanged:
-        break;
-    case RenameResult::EmptyName:
-        ShowMessage(kEmptyNameMessage);
-        break;
-    case RenameResult::Refused:
-    case RenameResult::WriteFailed:
-        ShowMessage(QStringLiteral("Error changing the station") + oldName +
-                    QStringLiteral(" in ") + newName + QStringLiteral("!"));
-        break;
-    }
+    showRenameResult(lbStations, row, newName, RenameStation(oldName, newName),
+                     QStringLiteral("Error changing the station") + oldName +
+                         QStringLiteral(" in ") + newName + QStringLiteral("!"));
     leaveEditing();
     btNewStation->setFocus();
     Q_EMIT stationsSaved();

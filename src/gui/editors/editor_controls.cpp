@@ -1,5 +1,7 @@
 #include "gui/editors/editor_controls.h"
 
+#include <QBoxLayout>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +35,52 @@ QListWidget* makeListBox(QWidget* parent, const char* name) {
     auto* list = new QListWidget(parent);
     list->setObjectName(QString::fromLatin1(name));
     return list;
+}
+
+QLabel* makeTitleLabel(QWidget* parent, const char* name, const QString& caption) {
+    QLabel* label = makeLabel(parent, name, caption);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+QListWidget* makeLabelledList(QWidget* parent, const char* labelName, const QString& caption,
+                              const char* listName, QLabel** label) {
+    QListWidget* list = makeListBox(parent, listName);
+    *label = makeLabel(parent, labelName, caption);
+    (*label)->setBuddy(list);
+    return list;
+}
+
+std::pair<QPushButton*, QPushButton*> makeSaveCancelButtons(QWidget* parent) {
+    QPushButton* save = makeButton(parent, "btSave", QStringLiteral("Änderungen speichern"));
+    save->setDefault(true);
+    return {save, makeButton(parent, "btCancel", QStringLiteral("Schließen ohne Speichern"))};
+}
+
+QBoxLayout* makeListColumn(QLabel* label, QListWidget* list, const QList<QWidget*>& buttons) {
+    auto* column = new QVBoxLayout;
+    column->addWidget(label);
+    column->addWidget(list, 1);
+    if (!buttons.isEmpty())
+        column->addLayout(makeButtonRow(buttons));
+    return column;
+}
+
+QBoxLayout* makeButtonRow(const QList<QWidget*>& buttons, bool toTheRight) {
+    auto* row = new QHBoxLayout;
+    if (toTheRight)
+        row->addStretch();
+    for (QWidget* button : buttons)
+        row->addWidget(button);
+    return row;
+}
+
+void layOutEditorWindow(QDialog* window, QLayout* columns, QPushButton* close) {
+    auto* layout = new QVBoxLayout(window);
+    layout->addLayout(columns, 1);
+    layout->addLayout(makeButtonRow({close}, true));
 }
 
 QLineEdit* makeLabelledEdit(QWidget* parent, const char* name, const QString& caption,

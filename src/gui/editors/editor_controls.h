@@ -1,9 +1,15 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
+#include <utility>
+
+class QBoxLayout;
+class QDialog;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -17,6 +23,27 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption);
 QGroupBox* makeGroupBox(QWidget* parent, const char* name, const QString& caption);
 QListWidget* makeListBox(QWidget* parent, const char* name);
+
+// The editors' message for a name left empty.
+inline const QString kEmptyNameMessage = QStringLiteral("The name must not be empty");
+
+// A bold heading inside an edit area.
+QLabel* makeTitleLabel(QWidget* parent, const char* name, const QString& caption);
+
+// A list box under its label, the label being its buddy.
+QListWidget* makeLabelledList(QWidget* parent, const char* labelName, const QString& caption,
+                              const char* listName, QLabel** label);
+
+// The save button (the window's default button) and the cancel button of an edit area.
+std::pair<QPushButton*, QPushButton*> makeSaveCancelButtons(QWidget* parent);
+
+// A column: the label, the list taking the height, the buttons in one row below it.
+QBoxLayout* makeListColumn(QLabel* label, QListWidget* list, const QList<QWidget*>& buttons);
+// A row of widgets; with `toTheRight` they sit at the right end.
+QBoxLayout* makeButtonRow(const QList<QWidget*>& buttons, bool toTheRight = false);
+
+// The editor window's frame: its columns above, its close button at the bottom right.
+void layOutEditorWindow(QDialog* window, QLayout* columns, QPushButton* close);
 
 // An edit with a label of its own; the label is the edit's buddy, which is how the English
 // texts find it. The label is named after the edit with "Label" appended.

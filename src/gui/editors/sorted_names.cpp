@@ -1,5 +1,8 @@
 #include "gui/editors/sorted_names.h"
 
+#include "gui/editors/editor_controls.h"
+#include "util/messages.h"
+
 #include <QListWidget>
 
 #include <algorithm>
@@ -30,6 +33,24 @@ int addSortedName(QListWidget* list, const QString& name) {
 int renameSortedEntry(QListWidget* list, int row, const QString& name) {
     delete list->takeItem(row);
     return addSortedName(list, name);
+}
+
+void showRenameResult(QListWidget* list, int row, const QString& name, RenameResult result,
+                      const QString& failureMessage) {
+    switch (result) {
+    case RenameResult::Renamed:
+        list->setCurrentRow(renameSortedEntry(list, row, name));
+        break;
+    case RenameResult::Unchanged:
+        break;
+    case RenameResult::EmptyName:
+        ShowMessage(kEmptyNameMessage);
+        break;
+    case RenameResult::Refused:
+    case RenameResult::WriteFailed:
+        ShowMessage(failureMessage);
+        break;
+    }
 }
 
 QStringList listNames(const QListWidget* list) {

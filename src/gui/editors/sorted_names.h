@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "store/station_edits.h"
+
 class QListWidget;
 
 namespace ruvitrax {
@@ -19,6 +21,12 @@ void setSortedNames(QListWidget* list, QStringList names);
 int addSortedName(QListWidget* list, const QString& name);
 // Gives entry `row` a new name, moves it to its sorted place and returns the new row.
 int renameSortedEntry(QListWidget* list, int row, const QString& name);
+
+// Shows how renaming entry `row` to `name` went: the entry moves to its sorted place and
+// stays current, or the user reads why it was not renamed (`failureMessage` for a refused or
+// failed rename).
+void showRenameResult(QListWidget* list, int row, const QString& name, RenameResult result,
+                      const QString& failureMessage);
 
 QStringList listNames(const QListWidget* list);
 // Whether an entry equals `name` when case is ignored.
