@@ -12,5 +12,6 @@ int runNewCommand(const QStringList& args, std::FILE* out);
 int runInfoCommand(const QStringList& args, std::FILE* out);
 int runQueryCommand(const QStringList& args, std::FILE* out);
 int runGenerateCommand(const QStringList& args, std::FILE* out);
+int runImportGtfsCommand(const QStringList& args, std::FILE* out);
 
 } // namespace ruvitrax::cli

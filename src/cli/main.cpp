@@ -28,7 +28,10 @@ void printUsage(std::FILE* to) {
                      "  generate --stations N --lines M --trips-per-hour K [--seed S]\n"
                      "        FOLDER/NAME.ppr\n"
                      "                 write a synthetic project with timetables into an empty\n"
-                     "                 folder; the same arguments give the same files\n");
+                     "                 folder; the same arguments give the same files\n"
+                     "  import-gtfs FEED(.zip|FOLDER) OUT/NAME.ppr [--week-of YYYY-MM-DD]\n"
+                     "        [--route-type N...] [--agency ID]\n"
+                     "                 turn a GTFS feed into a new project in an empty folder\n");
 }
 
 } // namespace
@@ -53,6 +56,8 @@ int main(int argc, char** argv) {
         return ruvitrax::cli::runQueryCommand(args, stdout);
     if (command == QLatin1String("generate"))
         return ruvitrax::cli::runGenerateCommand(args, stdout);
+    if (command == QLatin1String("import-gtfs"))
+        return ruvitrax::cli::runImportGtfsCommand(args, stdout);
     std::fprintf(stderr, "ruvitrax: unknown command \"%s\"\n", qPrintable(command));
     printUsage(stderr);
     return 2;

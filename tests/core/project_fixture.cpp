@@ -91,14 +91,14 @@ int ProjectFixture::addTimetable(int lineId, int dayGroupId, int direction,
     return lcId;
 }
 
-QList<int> ProjectFixture::positionsOf(int lineId, int dayGroupId, int direction) const {
+QList<int> storedPositions(int lineId, int dayGroupId, int direction) {
     Table ttc(QStringLiteral("cdsTimeTableConnections"));
     if (!loadTimetableConnections(lineId, ttc))
         return {};
     return positionStations(ttc, dayGroupId, direction);
 }
 
-std::vector<TripValues> ProjectFixture::tripsOf(int lineConnectionId) const {
+std::vector<TripValues> storedTrips(int lineConnectionId) {
     Table tt(QStringLiteral("cdsTimeTable"));
     if (!loadTimetable(lineConnectionId, tt))
         return {};
@@ -108,7 +108,7 @@ std::vector<TripValues> ProjectFixture::tripsOf(int lineConnectionId) const {
     return timetableTrips(tt, positions);
 }
 
-QList<int> ProjectFixture::lineStops(int lineId) const {
+QList<int> storedLineStops(int lineId) {
     Table& ls = dm1().cdsLineStations;
     ls.open();
     ls.setIndexName(QStringLiteral("idxLineStations"));
@@ -118,6 +118,18 @@ QList<int> ProjectFixture::lineStops(int lineId) const {
             stops.append(int(ls.fieldByName("StationID").asInteger()));
     ls.close();
     return stops;
+}
+
+QList<int> ProjectFixture::positionsOf(int lineId, int dayGroupId, int direction) const {
+    return storedPositions(lineId, dayGroupId, direction);
+}
+
+std::vector<TripValues> ProjectFixture::tripsOf(int lineConnectionId) const {
+    return storedTrips(lineConnectionId);
+}
+
+QList<int> ProjectFixture::lineStops(int lineId) const {
+    return storedLineStops(lineId);
 }
 
 } // namespace ruvitrax::test

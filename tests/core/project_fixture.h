@@ -12,6 +12,11 @@ namespace ruvitrax::test {
 
 // A real project folder in a temporary directory, opened as the program's current project,
 // with small builders for stations, lines and timetables written the way the editors write them.
+// Readers of the open project's stored timetables and line stops.
+QList<int> storedPositions(int lineId, int dayGroupId, int direction);
+std::vector<TripValues> storedTrips(int lineConnectionId);
+QList<int> storedLineStops(int lineId);
+
 class ProjectFixture {
 public:
     ProjectFixture();

@@ -2,6 +2,7 @@
 
 #include "store/data_module.h"
 #include "store/line_connections.h"
+#include "store/next_id.h"
 #include "store/project_paths.h"
 #include "store/ptf_table_io.h"
 #include "timetable/distances_script.h"
@@ -182,6 +183,36 @@ bool EraseDistanceSection(int lineConnectionId) {
     return EraseDistanceSections({lineConnectionId});
 }
 
+namespace {
+
+void appendPositions(Table& ttc, int dayGroupId, int direction, const QList<int>& stations) {
+    ttc.open();
+    for (qsizetype p = 0; p < stations.size(); ++p)
+        ttc.appendValues({FieldValue(qint64(stations[p])), FieldValue(qint64(dayGroupId)),
+                          FieldValue(qint64(direction)), FieldValue(qint64(p + 1))});
+}
+
+// Writes tt_<id>.ptf with the trips numbered 1, 2, ... and one field per position.
+bool writeNewTimetable(int lineConnectionId, qsizetype positionCount,
+                       const std::vector<TripValues>& trips) {
+    Table timetable(QStringLiteral("cdsTimeTable"));
+    timetable.addFieldDef(QStringLiteral("ID"), FieldType::Float);
+    for (qsizetype p = 0; p < positionCount; ++p)
+        timetable.addFieldDef(QString::number(p + 1), FieldType::Float);
+    timetable.createEmpty();
+    std::vector<FieldValue> row(size_t(positionCount) + 1);
+    for (size_t t = 0; t < trips.size(); ++t) {
+        row[0] = FieldValue(double(t + 1));
+        for (size_t p = 0; p < size_t(positionCount); ++p)
+            row[p + 1] = p < trips[t].size() && trips[t][p] ? FieldValue(double(*trips[t][p]))
+                                                            : FieldValue();
+        timetable.appendValuesFrom(row);
+    }
+    return saveTimetable(lineConnectionId, timetable);
+}
+
+} // namespace
+
 int StoreNewTimetable(int lineId, int dayGroupId, int direction, const QList<int>& stations,
                       const std::vector<TripValues>& trips) {
     const int lineConnectionId = AddLineConnection(lineId, dayGroupId, direction);
@@ -193,34 +224,33 @@ int StoreNewTimetable(int lineId, int dayGroupId, int direction, const QList<int
         Tdm1::defineTable(ttc);
         ttc.createEmpty();
     }
-    ttc.open();
-    for (qsizetype p = 0; p < stations.size(); ++p) {
-        ttc.append();
-        ttc.fieldByName("StationID").setInteger(stations[p]);
-        ttc.fieldByName("DayGroupID").setInteger(dayGroupId);
-        ttc.fieldByName("Direction").setInteger(direction);
-        ttc.fieldByName("Position").setInteger(p + 1);
-        ttc.post();
-    }
+    appendPositions(ttc, dayGroupId, direction, stations);
     if (!SavePtfTable(projectFilePath(timetableConnectionsFileName(lineId)), ttc))
         return -1;
-
-    Table timetable(QStringLiteral("cdsTimeTable"));
-    timetable.addFieldDef(QStringLiteral("ID"), FieldType::Float);
-    for (qsizetype p = 0; p < stations.size(); ++p)
-        timetable.addFieldDef(QString::number(p + 1), FieldType::Float);
-    timetable.createEmpty();
-    for (size_t t = 0; t < trips.size(); ++t) {
-        timetable.append();
-        timetable.field(0).setInteger(qint64(t + 1));
-        for (size_t p = 0; p < trips[t].size() && p < size_t(stations.size()); ++p)
-            if (trips[t][p])
-                timetable.field(int(p + 1)).setInteger(*trips[t][p]);
-        timetable.post();
-    }
-    if (!saveTimetable(lineConnectionId, timetable))
+    if (!writeNewTimetable(lineConnectionId, stations.size(), trips))
         return -1;
     return ComputeDistanceSectionFromFiles(lineConnectionId) ? lineConnectionId : -1;
+}
+
+bool storeNewLineTimetables(int lineId, const std::vector<NewTimetable>& timetables,
+                            QList<int>& lineConnectionIds, DistanceSections& sections) {
+    Table ttc(QStringLiteral("cdsTimeTableConnections"));
+    Tdm1::defineTable(ttc);
+    ttc.createEmpty();
+    Table& lc = dm1().cdsLineConnections;
+    for (const NewTimetable& timetable : timetables) {
+        const int id = nextIdOf(lc);
+        lc.appendValues({FieldValue(qint64(id)), FieldValue(qint64(lineId)),
+                         FieldValue(qint64(timetable.dayGroupId)),
+                         FieldValue(qint64(timetable.direction))});
+        lc.close();
+        appendPositions(ttc, timetable.dayGroupId, timetable.direction, timetable.positionStations);
+        if (!writeNewTimetable(id, timetable.positionStations.size(), timetable.trips))
+            return false;
+        lineConnectionIds.append(id);
+        sections[id] = computeDistanceSection(timetable.positionStations, timetable.trips);
+    }
+    return SavePtfTable(projectFilePath(timetableConnectionsFileName(lineId)), ttc);
 }
 
 bool DeleteTimetable(int lineId, int dayGroupId, int direction, int lineConnectionId) {

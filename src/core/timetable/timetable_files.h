@@ -47,6 +47,22 @@ bool EraseDistanceSections(const QList<int>& lineConnectionIds);
 int StoreNewTimetable(int lineId, int dayGroupId, int direction, const QList<int>& positionStations,
                       const std::vector<TripValues>& trips);
 
+// A timetable not yet stored: its day group and direction, the station of every position and
+// the trips (one value per position).
+struct NewTimetable {
+    int dayGroupId = 0;
+    int direction = 1;
+    QList<int> positionStations;
+    std::vector<TripValues> trips;
+};
+// Stores the timetables of a line that has none yet, as StoreNewTimetable does for one, with one
+// write of the line's ttc file: each gets the next line connection in cdsLineConnections (the
+// caller writes line_connections.ptf once, with SaveLineConnections), its tt file, and its
+// distances section in `sections` (the caller stores them with StoreDistanceSections). The new
+// line connection IDs are appended to `lineConnectionIds`. False when a file cannot be written.
+bool storeNewLineTimetables(int lineId, const std::vector<NewTimetable>& timetables,
+                            QList<int>& lineConnectionIds, DistanceSections& sections);
+
 // Deletes the timetable of a line connection: its tt file, its positions in the line's ttc
 // file, the line connection's line, day group and direction, and its distances section.
 bool DeleteTimetable(int lineId, int dayGroupId, int direction, int lineConnectionId);
