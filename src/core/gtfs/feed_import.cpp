@@ -5,11 +5,10 @@
 #include "gtfs/line_sequences.h"
 #include "gtfs/timetable_rows.h"
 #include "store/data_module.h"
-#include "store/project_file.h"
+#include "store/project_creation.h"
 #include "store/project_paths.h"
 #include "store/project_savers.h"
 #include "store/ptf_table_io.h"
-#include "store/web_loader.h"
 #include "timetable/intervals.h"
 #include "timetable/timetable_files.h"
 
@@ -425,9 +424,8 @@ bool FeedImport::writeProject(const QString& projectFile, QString* error) {
             report(QStringLiteral("writing timetables"), int(done * 100 / lineTimetables.size()));
     }
     report(QStringLiteral("writing distances"), 0);
-    const bool written = StampProjectFile() && SavePrefs() && SaveDayGroups() && SaveStations() &&
-                         SaveLines() && SaveLineStations() && SaveLineGraphic() &&
-                         SaveLineConnections() && WriteWebLoader() &&
+    const bool written = SaveDayGroups() && SaveStations() && SaveLines() && SaveLineStations() &&
+                         SaveLineGraphic() && SaveLineConnections() &&
                          StoreDistanceSections(sections);
     if (!written)
         return failed(QStringLiteral("the project files cannot be written into %1")
@@ -457,9 +455,23 @@ bool FeedImport::run(const QString& feedPath, const QString& projectFile, QStrin
     feed_.stopTimes.clear();
     feed_.stopTimes.shrink_to_fit();
 
-    NewProject();
-    SetProjectFile(QFileInfo(projectFile).absoluteFilePath());
-    StampPrefsProjectName();
+    switch (CreateProject(projectFile)) {
+    case CreateProjectResult::Created:
+        break;
+    case CreateProjectResult::DefaultsUnreadable:
+        if (error)
+            *error = QStringLiteral("the default files beside the program cannot be read");
+        return false;
+    case CreateProjectResult::FolderNotCreated:
+        if (error)
+            *error = QStringLiteral("cannot create the folder %1")
+                         .arg(QFileInfo(projectFile).absolutePath());
+        return false;
+    case CreateProjectResult::WriteFailed:
+        if (error)
+            *error = QStringLiteral("cannot write the project files into %1").arg(ProjectDir());
+        return false;
+    }
     return writeProject(projectFile, error);
 }
 

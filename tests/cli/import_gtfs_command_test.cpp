@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct CliResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliResult ruvitrax(const QStringList& args) {
+    QProcess p;
+    p.start(RUVITRAX_CLI, args);
+    p.waitForFinished(120000);
+    return CliResult{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                     QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString fixture(const QString& name) {
+    return QStringLiteral(RUVITRAX_FIXTURES_DIR "/gtfs/") + name;
+}
+
+} // namespace
+
+// Each fixture feed was made for one journey; after the import the query finds it.
+TEST(CliImportGtfs, EveryFixtureAnswersTheJourneyItWasMadeFor) {
+    struct Case {
+        const char* feed;
+        const char* from;
+        const char* to;
+        const char* day;
+        const char* time;
+        QStringList legs; // "line: from departure - to arrival" of the first connection
+    };
+    const std::vector<Case> cases = {
+        {"two_directions",
+         "Central Station",
+         "Zoo",
+         "Monday to Friday",
+         "07:55",
+         {"1: Central Station 08:00 - Zoo 08:20"}},
+        {"express", "Alder", "Elm", "Monday to Friday", "07:05", {"X: Alder 07:10 - Elm 07:22"}},
+        {"branch",
+         "Harbour",
+         "Airport",
+         "Monday to Friday",
+         "08:55",
+         {"7 (2): Harbour 09:00 - Junction 09:10", "7: Junction 09:15 - Airport 09:25"}},
+        {"loop",
+         "Library",
+         "Town Hall",
+         "Monday to Friday",
+         "06:10",
+         {"Circle: Library 06:19 - Town Hall 06:31"}},
+        {"repeat_stop",
+         "Mill",
+         "Farm",
+         "Monday to Friday",
+         "09:00",
+         {"S: Mill 10:10 - Farm 10:20"}},
+        {"calendar_dates_only",
+         "Oak Lane",
+         "Pine Hill",
+         "Saturday",
+         "07:00",
+         {"N: Oak Lane 08:00 - Pine Hill 08:20"}},
+        {"frequencies",
+         "Alpha",
+         "Gamma",
+         "Monday to Friday",
+         "07:21",
+         {"F: Alpha 07:30 - Gamma 07:40"}},
+        {"frequencies",
+         "Gamma",
+         "Alpha",
+         "Monday to Friday",
+         "07:16",
+         {"F: Gamma 07:22 - Alpha 07:32"}},
+        {"past_midnight",
+         "Quay",
+         "Airport",
+         "Monday to Friday",
+         "23:45",
+         {"N1: Quay 23:50 - Airport 00:20"}},
+        {"quoted_bom",
+         "Main St, North",
+         "The \"Old\" Mill",
+         "Monday to Sunday",
+         "10:00",
+         {"Riverside, via Mill: Main St, North 11:00 - The \"Old\" Mill 11:07"}},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        const QString project = QDir(dir.path()).filePath(QStringLiteral("%1/%1.ppr").arg(c.feed));
+        if (!QFile::exists(project)) {
+            const CliResult imported = ruvitrax({"import-gtfs", fixture(c.feed), project});
+            ASSERT_EQ(imported.exitCode, 0) << c.feed << imported.err.toStdString();
+            EXPECT_TRUE(imported.out.contains("stations: ")) << imported.out.toStdString();
+        }
+        const CliResult query =
+            ruvitrax({"query", project, "--from", c.from, "--to", c.to, "--day", c.day, "--time",
+                      c.time, "--depth", "1000", "--max-transfers", "3", "--json"});
+        ASSERT_EQ(query.exitCode, 0) << c.feed << query.err.toStdString();
+        const QJsonArray connections =
+            QJsonDocument::fromJson(query.out.toUtf8()).object()["connections"].toArray();
+        ASSERT_FALSE(connections.isEmpty()) << c.feed;
+        QStringList legs;
+        for (const QJsonValue& leg : connections[0].toObject()["legs"].toArray()) {
+            const QJsonObject l = leg.toObject();
+            legs.append(QStringLiteral("%1: %2 %3 - %4 %5")
+                            .arg(l["line"].toString(), l["from"].toString(),
+                                 l["departure"].toString(), l["to"].toString(),
+                                 l["arrival"].toString()));
+        }
+        EXPECT_EQ(legs, c.legs) << c.feed << " " << legs.join(" | ").toStdString();
+    }
+}
+
+TEST(CliImportGtfs, SummaryOnStandardOutputAndWarningsOnStandardError) {
+    QTemporaryDir dir;
+    const QString project = QDir(dir.path()).filePath("night/Night.ppr");
+    const CliResult run = ruvitrax({"import-gtfs", fixture("past_midnight"), project});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("project: %1\nstations: 3\nlines: 1\nday groups: 1\n"
+                                      "timetables: 1\ntrips: 2 (0 of them in interval rows)\n"
+                                      "week for calendar_dates.txt: 2026-01-05\nwarnings: 1\n")
+                           .arg(project));
+    EXPECT_EQ(run.err, "warning: stop times after 47:59 left out: 1 (first: trip \"later\")\n");
+    // The viewer page names the project's own folder.
+    QFile loader(QDir(dir.path()).filePath("night/webloader.htm"));
+    ASSERT_TRUE(loader.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(loader.readAll().contains(QDir(dir.path()).filePath("night").toUtf8()));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"night"}));
+}
+
+TEST(CliImportGtfs, FailuresLeaveNothingBehind) {
+    QTemporaryDir dir;
+    QTemporaryDir feed;
+    for (const QString& name : QDir(fixture("express")).entryList(QDir::Files))
+        QFile::copy(QDir(fixture("express")).filePath(name), QDir(feed.path()).filePath(name));
+    QFile trips(QDir(feed.path()).filePath("trips.txt"));
+    ASSERT_TRUE(trips.open(QIODevice::Append));
+    trips.write("X,HOLIDAY,H1\n");
+    trips.close();
+
+    const QString project = QDir(dir.path()).filePath("out/Out.ppr");
+    CliResult run = ruvitrax({"import-gtfs", feed.path(), project});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "ruvitrax import-gtfs: trips.txt line 5: service_id \"HOLIDAY\" is in "
+                       "neither calendar.txt nor calendar_dates.txt\n");
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+
+    // A folder with files in it is never mixed with an import.
+    QDir(dir.path()).mkpath("out");
+    QFile other(QDir(dir.path()).filePath("out/notes.txt"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    run = ruvitrax({"import-gtfs", fixture("express"), project});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("is not empty")) << run.err.toStdString();
+    EXPECT_EQ(QDir(dir.path()).filePath("out"), QFileInfo(other).absolutePath());
+    EXPECT_EQ(QDir(QDir(dir.path()).filePath("out")).entryList(QDir::Files),
+              QStringList({"notes.txt"}));
+
+    for (const QStringList& args :
+         {QStringList{"import-gtfs", fixture("express")},
+          QStringList{"import-gtfs", fixture("express"), "out/Out.txt"},
+          QStringList{"import-gtfs", fixture("express"), project, "--week-of", "2026-13-01"},
+          QStringList{"import-gtfs", fixture("express"), project, "--route-type", "bus"}})
+        EXPECT_EQ(ruvitrax(args).exitCode, 2) << args.join(' ').toStdString();
+}
+
+TEST(CliImportGtfs, RouteTypeAndAgencyChooseTheRoutes) {
+    QTemporaryDir dir;
+    struct Case {
+        QStringList options;
+        const char* lines;
+    };
+    // The frequencies fixture runs a tram (type 0) of agency TOWN.
+    for (const Case& c :
+         {Case{{"--route-type", "3"}, "lines: 0"}, Case{{"--route-type", "3", "0"}, "lines: 1"},
+          Case{{"--route-type", "2,0"}, "lines: 1"}, Case{{"--agency", "TOWN"}, "lines: 1"},
+          Case{{"--agency", "OTHER"}, "lines: 0"}}) {
+        QTemporaryDir out;
+        const CliResult run = ruvitrax(QStringList{"import-gtfs", fixture("frequencies"),
+                                                   QDir(out.path()).filePath("p/P.ppr")} +
+                                       c.options);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(c.lines))
+            << c.options.join(' ').toStdString() << run.out.toStdString();
+    }
+}
