@@ -13,5 +13,6 @@ int runInfoCommand(const QStringList& args, std::FILE* out);
 int runQueryCommand(const QStringList& args, std::FILE* out);
 int runGenerateCommand(const QStringList& args, std::FILE* out);
 int runImportGtfsCommand(const QStringList& args, std::FILE* out);
+int runTimetableCommand(const QStringList& args, std::FILE* out);
 
 } // namespace ruvitrax::cli

@@ -31,7 +31,14 @@ void printUsage(std::FILE* to) {
                      "                 folder; the same arguments give the same files\n"
                      "  import-gtfs FEED(.zip|FOLDER) OUT/NAME.ppr [--week-of YYYY-MM-DD]\n"
                      "        [--route-type N...] [--agency ID]\n"
-                     "                 turn a GTFS feed into a new project in an empty folder\n");
+                     "                 turn a GTFS feed into a new project in an empty folder\n"
+                     "  timetable export NAME.ppr --line NAME --day GROUP --direction 1|2\n"
+                     "        [--out FILE.csv]\n"
+                     "  timetable import NAME.ppr FILE.csv --line NAME --day GROUP\n"
+                     "        --direction 1|2\n"
+                     "                 a timetable as CSV: a row per position, the station, then\n"
+                     "                 a cell per course; import checks the cells as the editor\n"
+                     "                 does and writes nothing when one is refused\n");
 }
 
 } // namespace
@@ -58,6 +65,8 @@ int main(int argc, char** argv) {
         return ruvitrax::cli::runGenerateCommand(args, stdout);
     if (command == QLatin1String("import-gtfs"))
         return ruvitrax::cli::runImportGtfsCommand(args, stdout);
+    if (command == QLatin1String("timetable"))
+        return ruvitrax::cli::runTimetableCommand(args, stdout);
     std::fprintf(stderr, "ruvitrax: unknown command \"%s\"\n", qPrintable(command));
     printUsage(stderr);
     return 2;

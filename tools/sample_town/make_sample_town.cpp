@@ -91,7 +91,10 @@ std::vector<TripValues> dayOfTrips(const QList<int>& offsets, int first, int int
     for (int t = first; t < intervalStart; t += 30)
         trips.push_back(run(t, offsets));
     trips.push_back(run(intervalStart, offsets));
-    trips.push_back(intervalRow(IntervalIdFor(interval), offsets.size()));
+    const std::optional<int> intervalId = IntervalIdFor(interval);
+    if (!intervalId)
+        return {}; // intervals.ptf could not be written
+    trips.push_back(intervalRow(*intervalId, offsets.size()));
     trips.push_back(run(intervalEnd, offsets));
     for (int t = intervalEnd + eveningStep; t <= last; t += eveningStep)
         trips.push_back(run(t, offsets));
@@ -178,6 +181,8 @@ bool build(const QString& folder) {
                                              18 * 60 + shift, 20, 22 * 60 + shift, 60);
             const auto sunday = dayOfTrips(offsets, 8 * 60 + shift, 9 * 60 + shift, 17 * 60 + shift,
                                            30, 21 * 60 + shift, 60);
+            if (weekday.empty() || saturday.empty() || sunday.empty())
+                return false;
             if (StoreNewTimetable(lineId, 1, direction, stations, weekday) < 0 ||
                 StoreNewTimetable(lineId, 2, direction, stations, saturday) < 0)
                 return false;

@@ -394,7 +394,8 @@ bool FeedImport::writeProject(const QString& projectFile, QString* error) {
     size_t done = 0;
     for (const auto& [key, runs] : timetables_) {
         const auto& [line, dayGroup, direction] = key;
-        const TimetableRows rows = buildTimetableRows(runs, IntervalIdFor);
+        const TimetableRows rows = buildTimetableRows(
+            runs, [](int minutes) { return IntervalIdFor(minutes).value_or(-1); });
         if (rows.intervalFailed)
             return failed(QStringLiteral("intervals.ptf cannot be written"));
         NewTimetable timetable;

@@ -61,4 +61,13 @@ bool ClearLineConnection(int id) {
     return false;
 }
 
+bool RemoveLineConnection(int id) {
+    Table& connections = dm1().cdsLineConnections;
+    const bool found = openAndFind(connections, QStringLiteral("idxID"), {integer(id)});
+    if (found)
+        connections.remove();
+    connections.close();
+    return found && SaveLineConnections();
+}
+
 } // namespace ruvitrax

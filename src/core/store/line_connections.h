@@ -11,4 +11,9 @@ int AddLineConnection(int lineID, int dayGroupID, int direction);
 // line_connections.ptf. False when there is no such connection or the write failed.
 bool ClearLineConnection(int id);
 
+// Takes back a line connection that was just added, when its timetable could not be stored:
+// the row leaves the table (so that the next try can add it again) and line_connections.ptf
+// is written. False when the write failed; the row is gone from the table all the same.
+bool RemoveLineConnection(int id);
+
 } // namespace ruvitrax

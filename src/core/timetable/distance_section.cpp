@@ -115,7 +115,8 @@ DistanceSection computeDistanceSection(const QList<int>& stations,
 
 void writeDistanceSection(IniFile& ini, int lineConnectionId, const DistanceSection& section) {
     const QString name = QString::number(lineConnectionId);
-    ini.eraseSection(name);
+    // Rewritten where it stood, so that storing the same timetable again changes no byte.
+    ini.clearSection(name);
     ini.setValue(name, QStringLiteral("distance1"), section.distance1);
     if (!section.distance2.isEmpty())
         ini.setValue(name, QStringLiteral("distance2"), section.distance2);

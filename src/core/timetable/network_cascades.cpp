@@ -31,21 +31,6 @@ template <typename Predicate> int removeRows(Table& table, Predicate matches) {
     return int(doomed.size());
 }
 
-QList<int> lineStationIds(int lineId) {
-    Table& ls = dm1().cdsLineStations;
-    ls.open();
-    ls.setIndexName(QStringLiteral("idxLineStations"));
-    QList<int> stations;
-    if (ls.findKey({qint64(lineId)})) {
-        while (!ls.eof() && ls.fieldByName("LineID").asInteger() == lineId) {
-            stations.append(int(ls.fieldByName("StationID").asInteger()));
-            ls.next();
-        }
-    }
-    ls.close();
-    return stations;
-}
-
 QList<int> lineConnectionIdsOfLine(int lineId) {
     Table& lc = dm1().cdsLineConnections;
     lc.open();
@@ -167,6 +152,21 @@ bool remapConnection(int lineConnectionId, Table& ttc, const QList<int>& newStat
 }
 
 } // namespace
+
+QList<int> lineStationIds(int lineId) {
+    Table& ls = dm1().cdsLineStations;
+    ls.open();
+    ls.setIndexName(QStringLiteral("idxLineStations"));
+    QList<int> stations;
+    if (ls.findKey({qint64(lineId)})) {
+        while (!ls.eof() && ls.fieldByName("LineID").asInteger() == lineId) {
+            stations.append(int(ls.fieldByName("StationID").asInteger()));
+            ls.next();
+        }
+    }
+    ls.close();
+    return stations;
+}
 
 QList<int> remapPositions(const QList<int>& oldStations, const QList<int>& sequence) {
     QList<int> stations;

@@ -8,6 +8,9 @@ namespace ruvitrax {
 // Each writes every file it changes at once; a failure stops it, and what was already written
 // stays written.
 
+// The stations of the line's stops in LineStationNumber order (direction 1).
+QList<int> lineStationIds(int lineId);
+
 // Removes the station from every line (renumbering the later stops), from the line's
 // timetables, from the new-stations list and finally from the stations.
 bool DeleteStationEverywhere(int stationId);

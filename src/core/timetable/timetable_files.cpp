@@ -3,6 +3,7 @@
 #include "store/data_module.h"
 #include "store/line_connections.h"
 #include "store/next_id.h"
+#include "store/project_file.h"
 #include "store/project_paths.h"
 #include "store/ptf_table_io.h"
 #include "timetable/distances_script.h"
@@ -39,7 +40,9 @@ bool lineConnectionKey(int lineConnectionId, int& lineId, int& dayGroupId, int& 
     return found;
 }
 
-int lineConnectionIdOf(int lineId, int dayGroupId, int direction) {
+} // namespace
+
+int LineConnectionIdOf(int lineId, int dayGroupId, int direction) {
     Table& lc = dm1().cdsLineConnections;
     lc.open();
     lc.setIndexName(QStringLiteral("idxAll"));
@@ -49,6 +52,8 @@ int lineConnectionIdOf(int lineId, int dayGroupId, int direction) {
     lc.close();
     return id;
 }
+
+namespace {
 
 bool writeDistancesScriptFor(const IniFile& ini) {
     return WriteDistancesScript(ini, ProjectDir());
@@ -211,25 +216,102 @@ bool writeNewTimetable(int lineConnectionId, qsizetype positionCount,
     return saveTimetable(lineConnectionId, timetable);
 }
 
+// The ttc table of a line as saving needs it: loaded when the file exists, empty otherwise.
+bool timetableConnectionsForSaving(int lineId, Table& ttc) {
+    const QString path = projectFilePath(timetableConnectionsFileName(lineId));
+    if (QFileInfo::exists(path)) {
+        if (loadTimetableConnections(lineId, ttc))
+            return true;
+        ShowMessage(QStringLiteral("Error loading the timetable connection file %1!").arg(path));
+        return false;
+    }
+    Tdm1::defineTable(ttc);
+    ttc.createEmpty();
+    return true;
+}
+
+// Puts the positions of one day group and direction where its old rows stood (at the end
+// when it had none), so that saving a timetable unchanged leaves the file as it was.
+void replacePositions(Table& ttc, int dayGroupId, int direction, const QList<int>& stations) {
+    const int dayGroupField = ttc.fieldIndex(QStringLiteral("DayGroupID"));
+    const int directionField = ttc.fieldIndex(QStringLiteral("Direction"));
+    std::vector<std::vector<FieldValue>> rows;
+    bool placed = false;
+    const auto placeNewRows = [&] {
+        for (qsizetype p = 0; p < stations.size(); ++p)
+            rows.push_back({FieldValue(qint64(stations[p])), FieldValue(qint64(dayGroupId)),
+                            FieldValue(qint64(direction)), FieldValue(qint64(p + 1))});
+        placed = true;
+    };
+    ttc.open();
+    ttc.setIndexName(QString());
+    for (ttc.first(); !ttc.eof(); ttc.next()) {
+        if (ttc.field(dayGroupField).asInteger() == dayGroupId &&
+            ttc.field(directionField).asInteger() == direction) {
+            if (!placed)
+                placeNewRows();
+            continue;
+        }
+        rows.push_back(ttc.currentValues());
+    }
+    if (!placed)
+        placeNewRows();
+    ttc.createEmpty();
+    for (auto& row : rows)
+        ttc.appendValues(std::move(row));
+}
+
 } // namespace
 
-int StoreNewTimetable(int lineId, int dayGroupId, int direction, const QList<int>& stations,
-                      const std::vector<TripValues>& trips) {
-    const int lineConnectionId = AddLineConnection(lineId, dayGroupId, direction);
-    if (lineConnectionId < 0)
-        return -1;
-
+TimetableStoreResult StoreTimetable(int lineId, int dayGroupId, int direction, int lineConnectionId,
+                                    const QList<int>& stations,
+                                    const std::vector<TripValues>& trips) {
     Table ttc(QStringLiteral("cdsTimeTableConnections"));
-    if (!loadTimetableConnections(lineId, ttc)) {
-        Tdm1::defineTable(ttc);
-        ttc.createEmpty();
+    if (!timetableConnectionsForSaving(lineId, ttc))
+        return {};
+    const bool isNew = lineConnectionId < 0;
+    if (isNew) {
+        lineConnectionId = AddLineConnection(lineId, dayGroupId, direction);
+        if (lineConnectionId < 0)
+            return {};
     }
-    appendPositions(ttc, dayGroupId, direction, stations);
-    if (!SavePtfTable(projectFilePath(timetableConnectionsFileName(lineId)), ttc))
-        return -1;
-    if (!writeNewTimetable(lineConnectionId, stations.size(), trips))
-        return -1;
-    return ComputeDistanceSectionFromFiles(lineConnectionId) ? lineConnectionId : -1;
+    const auto takeBack = [&] {
+        if (isNew)
+            RemoveLineConnection(lineConnectionId);
+        return TimetableStoreResult{};
+    };
+
+    const QString ttPath = projectFilePath(timetableFileName(lineConnectionId));
+    if (!writeNewTimetable(lineConnectionId, stations.size(), trips)) {
+        ShowMessage(QStringLiteral("Error saving the timetable file %1").arg(ttPath));
+        return takeBack();
+    }
+    if (!ProjectFileStamped())
+        StampProjectFile();
+
+    replacePositions(ttc, dayGroupId, direction, stations);
+    const QString ttcPath = projectFilePath(timetableConnectionsFileName(lineId));
+    if (!SavePtfTable(ttcPath, ttc)) {
+        ShowMessage(QStringLiteral("Error saving the timetable connection file %1!").arg(ttcPath));
+        if (isNew)
+            QFile::remove(ttPath);
+        return takeBack();
+    }
+
+    TimetableStoreResult result;
+    result.lineConnectionId = lineConnectionId;
+    result.distancesStored =
+        StoreDistanceSection(lineConnectionId, computeDistanceSection(stations, trips));
+    return result;
+}
+
+int StoreNewTimetable(int lineId, int dayGroupId, int direction, const QList<int>& stations,
+                      const std::vector<TripValues>& trips, bool* distancesStored) {
+    const TimetableStoreResult result =
+        StoreTimetable(lineId, dayGroupId, direction, -1, stations, trips);
+    if (distancesStored)
+        *distancesStored = result.distancesStored;
+    return result.lineConnectionId;
 }
 
 bool storeNewLineTimetables(int lineId, const std::vector<NewTimetable>& timetables,
@@ -335,7 +417,7 @@ bool removeStationFromLineTimetables(int lineId, int stationId, DistanceSections
         const int direction = int(ttc.fieldByName("Direction").asInteger());
         const int position = int(ttc.fieldByName("Position").asInteger());
 
-        const int lineConnectionId = lineConnectionIdOf(lineId, dayGroupId, direction);
+        const int lineConnectionId = LineConnectionIdOf(lineId, dayGroupId, direction);
         if (lineConnectionId >= 0) {
             Table timetable(QStringLiteral("cdsTimeTable"));
             if (!loadTimetable(lineConnectionId, timetable))

@@ -15,6 +15,9 @@ class Table;
 QString timetableConnectionsFileName(int lineId); // ttc_<lineId>.ptf
 QString timetableFileName(int lineConnectionId);  // tt_<lineConnectionId>.ptf
 
+// The ID of the line connection of a line, day group and direction; -1 when there is none.
+int LineConnectionIdOf(int lineId, int dayGroupId, int direction);
+
 // Defines `table` like cdsTimeTableConnections and loads the line's ttc file into it.
 // False when the file is missing or cannot be read.
 bool loadTimetableConnections(int lineId, Table& table);
@@ -41,11 +44,27 @@ bool ComputeDistanceSectionsFromFiles(const QList<int>& lineConnectionIds);
 bool EraseDistanceSection(int lineConnectionId);
 bool EraseDistanceSections(const QList<int>& lineConnectionIds);
 
-// Stores a new timetable of a line, day group and direction: creates its line connection,
-// adds its positions to the line's ttc file, writes its tt file (trips numbered 1, 2, ...)
-// and its distances section. Returns the line connection ID, or -1.
+// What storing a timetable achieved. The timetable counts as stored once its tt and ttc files
+// are written; distances.ini and distances.js come after and are reported on their own.
+struct TimetableStoreResult {
+    int lineConnectionId = -1; // -1: nothing was stored
+    bool distancesStored = false;
+    bool stored() const { return lineConnectionId > 0; }
+};
+
+// Stores the timetable of a line, day group and direction with the trips numbered 1, 2, ...:
+// a new one (`lineConnectionId` -1) first gets its line connection; then the tt file, the
+// positions in the line's ttc file (replacing those of this day group and direction where
+// they stood) and the distances section are written. A ttc file that exists but cannot be
+// read stops it before anything is written, and a new timetable whose files cannot be
+// written takes its line connection back, so that nothing is left half made.
+TimetableStoreResult StoreTimetable(int lineId, int dayGroupId, int direction, int lineConnectionId,
+                                    const QList<int>& positionStations,
+                                    const std::vector<TripValues>& trips);
+
+// StoreTimetable for a new timetable. Returns the line connection ID, or -1.
 int StoreNewTimetable(int lineId, int dayGroupId, int direction, const QList<int>& positionStations,
-                      const std::vector<TripValues>& trips);
+                      const std::vector<TripValues>& trips, bool* distancesStored = nullptr);
 
 // A timetable not yet stored: its day group and direction, the station of every position and
 // the trips (one value per position).

@@ -132,4 +132,9 @@ void IniFile::eraseSection(const QString& section) {
     }
 }
 
+void IniFile::clearSection(const QString& section) {
+    if (Section* s = find(section))
+        s->entries.clear();
+}
+
 } // namespace ruvitrax

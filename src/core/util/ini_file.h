@@ -30,6 +30,8 @@ public:
                   const QString& defaultValue = QString()) const;
     void setValue(const QString& section, const QString& key, const QString& value);
     void eraseSection(const QString& section);
+    // Drops the keys of a section but keeps its place in the file.
+    void clearSection(const QString& section);
 
     QString text() const;
 
