@@ -172,16 +172,13 @@ void addNewCrossings(TSearchData& data, const std::vector<DistanceSectionLists>&
     // Line of every line connection; null for a blanked one.
     std::map<qint64, std::optional<int>> lineOfConnection;
     Table& lc = dm1().cdsLineConnections;
-    lc.open();
-    const int idField = lc.fieldIndex(QStringLiteral("ID"));
-    const int lineField = lc.fieldIndex(QStringLiteral("LineID"));
-    for (lc.first(); !lc.eof(); lc.next()) {
-        const qint64 id = lc.field(idField).asInteger();
-        if (lineOfConnection.count(id))
-            continue; // the first row of an ID, as a key search finds it
-        lineOfConnection[id] = lc.field(lineField).isNull()
-                                   ? std::nullopt
-                                   : std::optional<int>(int(lc.field(lineField).asInteger()));
+    const int idField = lc.requireField(QStringLiteral("ID"));
+    const int lineField = lc.requireField(QStringLiteral("LineID"));
+    for (const Table::RowView& row : lc.rowsInOrder(QStringLiteral("idxID"))) {
+        // The first row of an ID, as a key search finds it.
+        lineOfConnection.emplace(
+            row.integer(idField),
+            row.isNull(lineField) ? std::nullopt : std::optional<int>(int(row.integer(lineField))));
     }
     for (const DistanceSectionLists& section : sections) {
         bool isNumber = false;

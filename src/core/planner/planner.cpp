@@ -27,14 +27,12 @@ TPlanner::TPlanner() : steadyClock_(std::make_unique<SteadyClock>()) {
 TPlanner::~TPlanner() = default;
 
 bool TPlanner::BuildSearchData(DistanceClosure closure) {
-    for (Table* t : {&dm1().cdsLineStations, &dm1().cdsLineConnections, &dm1().cdsDayGroups,
-                     &dm1().cdsIntervals})
-        t->open();
     const bool built = ruvitrax::BuildSearchData(data_, closure);
     routePositions_.resize(data_.lineSlots);
     timetables_.free();
     timetables_.resize(data_.lineSlots);
     timetables_.setIntervals(IntervalMinutesById());
+    timetables_.setLineConnections(LineConnectionIdsByKey());
     exactTimetable_.reset();
     return built;
 }
@@ -43,9 +41,6 @@ void TPlanner::releaseSearchTables() {
     FreeRoutePositionCache();
     FreeTimetableCache();
     exactTimetable_.reset();
-    for (Table* t : {&dm1().cdsLineStations, &dm1().cdsLineConnections, &dm1().cdsDayGroups,
-                     &dm1().cdsIntervals})
-        t->close();
 }
 
 qint64 TPlanner::elapsedMilliseconds() const {

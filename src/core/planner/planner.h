@@ -38,13 +38,14 @@ public:
     TPlanner(const TPlanner&) = delete;
     TPlanner& operator=(const TPlanner&) = delete;
 
-    // Builds the search data from dm1() and distances.ini (the four tables it reads stay open),
-    // and empties the timetable caches. False when memory ran out (reported as a message); the
+    // Builds the search data from dm1() and distances.ini, with every table look-up a search
+    // needs (line connections, interval minutes), and empties the timetable caches; a search
+    // then reads no table. False when memory ran out (reported as a message); the
     // search data are then empty and every search ends at once.
     bool BuildSearchData(DistanceClosure closure = DistanceClosure::Least);
     void FreeRoutePositionCache() { routePositions_.free(); }
     void FreeTimetableCache() { timetables_.free(); }
-    // When the query front end is hidden: both caches freed, the search tables closed.
+    // When the query front end is hidden: both caches freed.
     void releaseSearchTables();
 
     const TSearchData& searchData() const { return data_; }

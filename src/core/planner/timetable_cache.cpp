@@ -89,13 +89,18 @@ std::map<int, int> IntervalMinutesById() {
     return minutes;
 }
 
-int lineConnectionIdFor(int lineId, int dayGroupId, int direction) {
+std::map<LineConnectionKey, int> LineConnectionIdsByKey() {
+    std::map<LineConnectionKey, int> ids;
     Table& lc = dm1().cdsLineConnections;
-    lc.open();
-    lc.setIndexName(QStringLiteral("idxAll"));
-    if (!lc.findKey({qint64(lineId), qint64(dayGroupId), qint64(direction)}))
-        return -1;
-    return int(lc.fieldByName("ID").asInteger());
+    const int id = lc.requireField(QStringLiteral("ID"));
+    const int line = lc.requireField(QStringLiteral("LineID"));
+    const int dayGroup = lc.requireField(QStringLiteral("DayGroupID"));
+    const int direction = lc.requireField(QStringLiteral("Direction"));
+    for (const Table::RowView& row : lc.rowsInOrder(QStringLiteral("idxAll")))
+        ids.emplace(LineConnectionKey{int(row.integer(line)), int(row.integer(dayGroup)),
+                                      int(row.integer(direction))},
+                    int(row.integer(id)));
+    return ids;
 }
 
 void TimetableCache::resize(int lineSlots) {
@@ -119,7 +124,9 @@ const TimetableGrid* TimetableCache::timetable(int lineId, int dayGroupId, int d
     for (const Entry& e : entries)
         if (e.dayGroupId == dayGroupId)
             return e.grid.get();
-    Entry entry{dayGroupId, lineConnectionIdFor(lineId, dayGroupId, direction), nullptr};
+    const auto connection = lineConnectionIds_.find({lineId, dayGroupId, direction});
+    Entry entry{dayGroupId, connection == lineConnectionIds_.end() ? -1 : connection->second,
+                nullptr};
     if (entry.lineConnectionId >= 0)
         entry.grid = loadTimetableGrid(entry.lineConnectionId, intervalMinutes_);
     entries.push_back(std::move(entry));

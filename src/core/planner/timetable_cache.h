@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace ruvitrax {
@@ -47,6 +48,9 @@ private:
     std::vector<int> ids_;
 };
 
+// Line, day group, direction.
+using LineConnectionKey = std::tuple<int, int, int>;
+
 // Reads tt_<lineConnectionId>.ptf into a grid; null when the file cannot be read.
 // `intervalMinutes` maps an interval ID to its minutes.
 std::unique_ptr<TimetableGrid> loadTimetableGrid(int lineConnectionId,
@@ -61,6 +65,9 @@ public:
     void setIntervals(std::map<int, int> intervalMinutes) {
         intervalMinutes_ = std::move(intervalMinutes);
     }
+    void setLineConnections(std::map<LineConnectionKey, int> ids) {
+        lineConnectionIds_ = std::move(ids);
+    }
     // The timetable of (line, day group, direction); null when there is no such line
     // connection or its file cannot be read.
     const TimetableGrid* timetable(int lineId, int dayGroupId, int direction);
@@ -74,12 +81,14 @@ private:
     };
     std::vector<std::vector<Entry>> byDirection_[2];
     std::map<int, int> intervalMinutes_;
+    std::map<LineConnectionKey, int> lineConnectionIds_;
 };
 
 // The minutes of every row of cdsIntervals by its ID.
 std::map<int, int> IntervalMinutesById();
 
-// The ID of the line connection of (line, day group, direction) in cdsLineConnections; -1 none.
-int lineConnectionIdFor(int lineId, int dayGroupId, int direction);
+// The ID of every line connection of cdsLineConnections by (line, day group, direction); of
+// two rows with one key the first in key order, as a key search finds it.
+std::map<LineConnectionKey, int> LineConnectionIdsByKey();
 
 } // namespace ruvitrax
