@@ -3,9 +3,9 @@
 // single queries with the query window's default limits and with the deepest search, and of the
 // exact search on the same queries.
 
+#include "generator/network_generator.h"
 #include "planner/build_search_data.h"
 #include "planner/day_selection.h"
-#include "planner/network_generator.h"
 #include "planner/planner.h"
 #include "store/data_module.h"
 #include "store/project_file.h"

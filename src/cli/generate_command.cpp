@@ -1,6 +1,6 @@
 #include "commands.h"
 
-#include "planner/network_generator.h"
+#include "generator/network_generator.h"
 #include "store/project_paths.h"
 #include "util/messages.h"
 

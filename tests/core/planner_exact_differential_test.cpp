@@ -5,7 +5,7 @@
 // every connection the exact search gives must ride real trips; and it must never arrive later
 // than the route search.
 
-#include "planner/network_generator.h"
+#include "generator/network_generator.h"
 #include "planner/planner.h"
 #include "planner/timetable_cache.h"
 #include "planner_test_network.h"

@@ -1,6 +1,6 @@
+#include "generator/network_generator.h"
 #include "planner/build_search_data.h"
 #include "planner/day_selection.h"
-#include "planner/network_generator.h"
 #include "planner/planner.h"
 #include "planner_test_network.h"
 #include "store/data_module.h"

@@ -1,4 +1,4 @@
-#include "planner/network_generator.h"
+#include "generator/network_generator.h"
 
 #include "store/data_module.h"
 #include "store/project_creation.h"
