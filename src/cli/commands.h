@@ -14,5 +14,7 @@ int runQueryCommand(const QStringList& args, std::FILE* out);
 int runGenerateCommand(const QStringList& args, std::FILE* out);
 int runImportGtfsCommand(const QStringList& args, std::FILE* out);
 int runTimetableCommand(const QStringList& args, std::FILE* out);
+int runWebsiteCommand(const QStringList& args, std::FILE* out);
+int runRepairCommand(const QStringList& args, std::FILE* out);
 
 } // namespace ruvitrax::cli

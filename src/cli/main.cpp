@@ -38,7 +38,13 @@ void printUsage(std::FILE* to) {
                      "        --direction 1|2\n"
                      "                 a timetable as CSV: a row per position, the station, then\n"
                      "                 a cell per course; import checks the cells as the editor\n"
-                     "                 does and writes nothing when one is refused\n");
+                     "                 does and writes nothing when one is refused\n"
+                     "  website NAME.ppr OUT_DIR [--no-project-data] [--no-viewer]\n"
+                     "                 copy the web viewer and the project's files into a\n"
+                     "                 folder that can be opened in a browser or uploaded\n"
+                     "  repair NAME.ppr\n"
+                     "                 compute distances.ini and distances.js again from the\n"
+                     "                 timetables and drop stations and lines without a name\n");
 }
 
 } // namespace
@@ -67,6 +73,10 @@ int main(int argc, char** argv) {
         return ruvitrax::cli::runImportGtfsCommand(args, stdout);
     if (command == QLatin1String("timetable"))
         return ruvitrax::cli::runTimetableCommand(args, stdout);
+    if (command == QLatin1String("website"))
+        return ruvitrax::cli::runWebsiteCommand(args, stdout);
+    if (command == QLatin1String("repair"))
+        return ruvitrax::cli::runRepairCommand(args, stdout);
     std::fprintf(stderr, "ruvitrax: unknown command \"%s\"\n", qPrintable(command));
     printUsage(stderr);
     return 2;

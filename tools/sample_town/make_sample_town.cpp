@@ -11,7 +11,6 @@
 #include "store/project_paths.h"
 #include "store/project_savers.h"
 #include "store/station_edits.h"
-#include "store/web_loader.h"
 #include "timetable/intervals.h"
 #include "timetable/network_cascades.h"
 #include "timetable/timetable_files.h"
@@ -19,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QHash>
 
 #include <cstdio>
@@ -105,6 +105,9 @@ bool build(const QString& folder) {
     if (CreateProject(QDir(folder).filePath(QStringLiteral("SampleTown.ppr"))) !=
         CreateProjectResult::Created)
         return false;
+    // No webloader.htm in the repository: it names the folders of this machine. The build and
+    // the install write it where the sample lands.
+    QFile::remove(QDir(folder).filePath(QStringLiteral("webloader.htm")));
     // A town's buses need at most a quarter of an hour between two stops.
     if (!SaveProjectOptions(0, 90, 160, QStringLiteral("15"), ReadDayGroupWorkingList()))
         return false;

@@ -1,6 +1,7 @@
 #include "store/sample_project.h"
 
 #include "store/project_paths.h"
+#include "store/web_loader.h"
 #include "util/safe_file.h"
 
 #include <QDir>
@@ -75,7 +76,12 @@ QString copySampleProject(const QString& samplePath, const QString& userDataDir)
     const QString copyFile = QDir(copyDir).filePath(sample.fileName());
     if (QFileInfo(copyFile).isFile())
         return copyFile;
-    return copyFolder(sample.absolutePath(), copyDir) ? copyFile : QString();
+    if (!copyFolder(sample.absolutePath(), copyDir))
+        return QString();
+    // The sample's own loader page names the folder it was installed in.
+    writeUtf8BomFile(QDir(copyDir).filePath(QStringLiteral("webloader.htm")),
+                     WebLoaderText(ViewerUrl(ProgramDir(), copyDir)));
+    return copyFile;
 }
 
 } // namespace ruvitrax

@@ -9,24 +9,32 @@ namespace ruvitrax {
 
 namespace {
 
-// "file:///" plus the path with forward slashes. A path that already starts with "/" (every
-// absolute path outside Windows) gives up that slash, so the address keeps three of them.
-QString fileUrl(QString path) {
+// The attribute value of the frame: a folder name with a quote or an ampersand must neither end
+// the attribute nor start an entity.
+QString htmlAttribute(QString text) {
+    text.replace(u'&', QStringLiteral("&amp;"));
+    text.replace(u'"', QStringLiteral("&quot;"));
+    text.replace(u'<', QStringLiteral("&lt;"));
+    text.replace(u'>', QStringLiteral("&gt;"));
+    return text;
+}
+
+} // namespace
+
+QString FileUrlText(QString path) {
     path.replace(u'\\', u'/');
     if (path.startsWith(u'/'))
         path.remove(0, 1);
     return QStringLiteral("file:///") + path;
 }
 
-} // namespace
-
 QString ViewerUrl(const QString& programDir, const QString& projectDir) {
     QString program = programDir;
     program.replace(u'\\', u'/');
     if (!program.isEmpty() && !program.endsWith(u'/'))
         program += u'/';
-    return fileUrl(program + QStringLiteral("RuvitraxView/index.htm")) +
-           QStringLiteral("?publicsql_path=") + fileUrl(projectDir);
+    return FileUrlText(program + QStringLiteral("RuvitraxView/index.htm")) +
+           QStringLiteral("?publicsql_path=") + FileUrlText(projectDir);
 }
 
 QString WebLoaderText(const QString& viewerUrl) {
@@ -41,7 +49,7 @@ QString WebLoaderText(const QString& viewerUrl) {
         QStringLiteral("</head>"),
         QStringLiteral("<frameset rows=\"100%,*\" frameborder=\"NO\" border=\"0\" "
                        "framespacing=\"0\">"),
-        QStringLiteral("<frame src=\"") + viewerUrl +
+        QStringLiteral("<frame src=\"") + htmlAttribute(viewerUrl) +
             QStringLiteral("\" name=\"Ruvitrax Anwendungen\" scrolling=\"auto\" noresize >"),
         QStringLiteral("<frame scrolling=\"no\" noresize >"),
         QStringLiteral("</frameset>"),

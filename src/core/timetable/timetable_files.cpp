@@ -184,6 +184,23 @@ bool ComputeDistanceSectionsFromFiles(const QList<int>& lineConnectionIds) {
     return ini.save() && writeDistancesScriptFor(ini) && ok;
 }
 
+QList<int> RecomputeDistanceSections(const QList<int>& lineConnectionIds, bool* written) {
+    QList<int> failed;
+    IniFile ini(distancesIniPath());
+    if (!ini.load()) {
+        if (written)
+            *written = false;
+        return lineConnectionIds;
+    }
+    for (int id : lineConnectionIds)
+        if (!computeSectionInto(ini, id))
+            failed.append(id);
+    const bool ok = ini.save() && writeDistancesScriptFor(ini);
+    if (written)
+        *written = ok;
+    return failed;
+}
+
 bool EraseDistanceSection(int lineConnectionId) {
     return EraseDistanceSections({lineConnectionId});
 }

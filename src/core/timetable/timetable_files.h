@@ -40,6 +40,10 @@ bool StoreDistanceSections(const DistanceSections& sections);
 bool ComputeDistanceSectionFromFiles(int lineConnectionId);
 // The same for several line connections, with one write of distances.ini and distances.js.
 bool ComputeDistanceSectionsFromFiles(const QList<int>& lineConnectionIds);
+// The same, but a line connection whose files cannot be read does not stop the others: every
+// section that can be computed is stored. Returns the IDs that failed; `written` tells whether
+// distances.ini and distances.js were written.
+QList<int> RecomputeDistanceSections(const QList<int>& lineConnectionIds, bool* written);
 // Erases the section of distances.ini, then writes distances.js.
 bool EraseDistanceSection(int lineConnectionId);
 bool EraseDistanceSections(const QList<int>& lineConnectionIds);

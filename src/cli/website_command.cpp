@@ -1,0 +1,64 @@
+#include "commands.h"
+
+#include "store/project_paths.h"
+#include "website/website_files.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace ruvitrax::cli {
+
+namespace {
+
+void printUsage() {
+    std::fprintf(stderr,
+                 "usage: ruvitrax website PROJECT.ppr OUT_DIR [--no-project-data] [--no-viewer]\n");
+}
+
+} // namespace
+
+int runWebsiteCommand(const QStringList& args, std::FILE* out) {
+    QStringList paths;
+    bool withProjectData = true;
+    bool withViewer = true;
+    for (const QString& a : args) {
+        if (a == QLatin1String("--no-project-data"))
+            withProjectData = false;
+        else if (a == QLatin1String("--no-viewer"))
+            withViewer = false;
+        else if (!a.startsWith(QLatin1String("--")))
+            paths.append(a);
+        else {
+            std::fprintf(stderr, "ruvitrax website: unexpected argument \"%s\"\n", qPrintable(a));
+            printUsage();
+            return 2;
+        }
+    }
+    if (paths.size() != 2) {
+        printUsage();
+        return 2;
+    }
+    const QFileInfo project(paths[0]);
+    if (!project.isFile()) {
+        std::fprintf(stderr, "ruvitrax website: %s is not a file\n", qPrintable(paths[0]));
+        return 1;
+    }
+    SetProjectFile(project.absoluteFilePath());
+    const QList<WebsiteFile> files = WebsiteCopyList(withProjectData, withViewer);
+    if (withViewer && ViewerFiles(ProgramDir()).isEmpty()) {
+        std::fprintf(stderr, "ruvitrax website: the viewer is missing beside the program (%s)\n",
+                     qPrintable(QDir::toNativeSeparators(ProgramDir() + "RuvitraxView")));
+        return 1;
+    }
+    const QString target = QDir(paths[1]).absolutePath();
+    QString error;
+    if (copyWebsiteFiles(files, target, nullptr, &error) != CopyOutcome::Copied) {
+        std::fprintf(stderr, "Error during copying (%s)\n", qPrintable(error));
+        return 1;
+    }
+    std::fprintf(out, "%lld files copied to %s\n", static_cast<long long>(files.size()),
+                 qPrintable(QDir::toNativeSeparators(target)));
+    return 0;
+}
+
+} // namespace ruvitrax::cli

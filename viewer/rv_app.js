@@ -1,0 +1,406 @@
+// The pages of the viewer: lines, a line's timetable, stations, departure boards, the journey
+// planner and the line maps. Every text that comes from the project is put in as text, never
+// as markup. The page address (after "#") names the page and its choices, so that every page
+// can be bookmarked and the browser's back button works.
+'use strict';
+
+const RvApp = (() => {
+  const BOARD_SIZE = 20;
+  let project = null;
+  let messages = null;
+  let content = null;
+
+  // Makes an element; strings among the children become text nodes.
+  function el(tag, attributes, ...children) {
+    const node = document.createElement(tag);
+    for (const [key, value] of Object.entries(attributes || {})) {
+      if (value === undefined || value === null || value === false) continue;
+      if (key === 'class') node.className = value;
+      else if (key === 'dataset') Object.assign(node.dataset, value);
+      else if (key.startsWith('on')) node.addEventListener(key.slice(2), value);
+      else node.setAttribute(key, value === true ? '' : String(value));
+    }
+    for (const child of children.flat()) {
+      if (child === null || child === undefined || child === false) continue;
+      node.appendChild(child instanceof Node ? child : document.createTextNode(String(child)));
+    }
+    return node;
+  }
+
+  function report(textValue) {
+    if (!messages) return;
+    messages.hidden = false;
+    messages.appendChild(el('li', {}, textValue));
+  }
+
+  function link(hash, ...children) {
+    return el('a', {href: hash}, ...children);
+  }
+
+  function hashFor(page, params) {
+    const query = new URLSearchParams();
+    for (const [key, value] of Object.entries(params || {})) {
+      if (value !== undefined && value !== null && value !== '') query.set(key, String(value));
+    }
+    const q = query.toString();
+    return '#' + page + (q ? '?' + q : '');
+  }
+
+  function lineBadge(line, asLink) {
+    const c = line.colour;
+    const light = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b > 160;
+    const badge = el(asLink ? 'a' : 'span', {class: 'badge' + (light ? ' light' : ''), href: asLink ? hashFor('line', {id: line.id}) : null, title: 'Line ' + line.name}, line.name);
+    badge.style.backgroundColor = 'rgb(' + c.r + ',' + c.g + ',' + c.b + ')';
+    return badge;
+  }
+
+  function timeCell(minutes) {
+    const span = el('span', {class: 'time'}, RvModel.timeText(minutes));
+    if (minutes >= 1440) {
+      span.classList.add('next-day');
+      span.title = 'after midnight';
+      span.appendChild(el('sup', {}, '+1'));
+    }
+    return span;
+  }
+
+  function nowMinutes() {
+    const d = new Date();
+    return d.getHours() * 60 + d.getMinutes();
+  }
+
+  function select(name, label, options, selected, onchange) {
+    const control = el('select', {name, id: 'sel-' + name, onchange});
+    options.forEach((o) => control.appendChild(el('option', {value: o.value, selected: String(o.value) === String(selected)}, o.text)));
+    return el('label', {class: 'field'}, el('span', {}, label), control);
+  }
+
+  function dayOptions() {
+    return project.dayChoices().map((d, i) => ({value: i, text: d.text}));
+  }
+
+  function dayFrom(params) {
+    const choices = project.dayChoices();
+    const i = Number.parseInt(params.get('day'), 10);
+    return Number.isInteger(i) && i >= 0 && i < choices.length ? i : project.dayIndexFor(new Date());
+  }
+
+  function timeFrom(params) {
+    const t = RvModel.parseTime(params.get('time'));
+    return t === null ? nowMinutes() : t;
+  }
+
+  function stationFrom(params, key) {
+    const id = Number.parseInt(params.get(key), 10);
+    return project.stations.has(id) ? id : null;
+  }
+
+  // ---- Lines -------------------------------------------------------------------------------
+
+  function pageLines() {
+    const lines = project.sortedLines();
+    if (lines.length === 0) return [el('h2', {}, 'Lines'), el('p', {class: 'empty'}, 'This project has no lines yet.')];
+    return [
+      el('h2', {}, 'Lines'),
+      el('ul', {class: 'cards', id: 'line-list'}, lines.map((line) => {
+        const first = line.stops[0];
+        const last = line.stops[line.stops.length - 1];
+        return el('li', {}, link(hashFor('line', {id: line.id}), lineBadge(line, false),
+          el('span', {class: 'route'}, line.stops.length ? project.stationName(first) + ' – ' + project.stationName(last) : 'no stops yet')));
+      })),
+    ];
+  }
+
+  async function pageLine(params) {
+    const line = project.lines.get(Number.parseInt(params.get('id'), 10));
+    if (!line) return [el('h2', {}, 'Line'), el('p', {class: 'empty'}, 'There is no such line.')];
+    const connections = project.connectionsOf(line.id);
+    const groups = project.dayGroups.filter((g) => connections.some((c) => c.dayGroupId === g.id));
+    const nodes = [el('h2', {}, 'Line ', lineBadge(line, false))];
+
+    const rides = rideMinutesPerStop(line.stops, project.rideMinutes(line.id));
+    const stops = el('ol', {class: 'stops', id: 'line-stops'});
+    line.stops.forEach((station, i) => {
+      const ride = rides[i] === null ? null : el('span', {class: 'ride'}, '+' + rides[i] + ' min');
+      stops.appendChild(el('li', {}, link(hashFor('station', {id: station}), project.stationName(station)), ride));
+    });
+    nodes.push(el('details', {class: 'stops-box', open: line.stops.length <= 12}, el('summary', {}, 'Stops (' + line.stops.length + ')'), stops));
+
+    if (groups.length === 0) {
+      nodes.push(el('p', {class: 'empty'}, 'This line has no timetable yet.'));
+      return nodes;
+    }
+    let dayGroupId = Number.parseInt(params.get('dg'), 10);
+    if (!groups.some((g) => g.id === dayGroupId)) {
+      const today = project.dayChoices()[project.dayIndexFor(new Date())];
+      dayGroupId = (groups.find((g) => today && today.groups.includes(g.id)) || groups[0]).id;
+    }
+    const directions = [1, 2].filter((d) => connections.some((c) => c.dayGroupId === dayGroupId && c.direction === d));
+    let direction = Number.parseInt(params.get('dir'), 10);
+    if (!directions.includes(direction)) direction = directions[0];
+    const towards = (d) => 'towards ' + project.stationName(d === 1 ? line.stops[line.stops.length - 1] : line.stops[0]);
+    const go = (changes) => () => {
+      const p = {id: line.id, dg: document.getElementById('sel-dg').value, dir: document.getElementById('sel-dir').value};
+      location.hash = hashFor('line', Object.assign(p, changes ? changes() : {}));
+    };
+    nodes.push(el('div', {class: 'controls'},
+      select('dg', 'Days', groups.map((g) => ({value: g.id, text: g.text})), dayGroupId, go(() => ({dir: undefined}))),
+      select('dir', 'Direction', directions.map((d) => ({value: d, text: towards(d)})), direction, go())));
+
+    const connection = connections.find((c) => c.dayGroupId === dayGroupId && c.direction === direction);
+    const tt = await project.timetable(connection);
+    if (!tt) {
+      nodes.push(el('p', {class: 'problem'}, 'This timetable cannot be shown: its files are missing or cannot be read.'));
+      return nodes;
+    }
+    nodes.push(timetableTable(tt));
+    return nodes;
+  }
+
+  // The minutes from each stop's departure to the next stop, from a distance1 list (station,
+  // minutes, station, ...); an arrival/departure pair counts from its departure. null where
+  // unknown.
+  function rideMinutesPerStop(stops, distance1) {
+    const rides = stops.map(() => null);
+    if (!distance1) return rides;
+    const stations = distance1.filter((_, i) => i % 2 === 0);
+    const minutes = distance1.filter((_, i) => i % 2 === 1);
+    let k = -1;
+    stops.forEach((station, i) => {
+      let j = stations.indexOf(station, k + 1);
+      if (j < 0) return;
+      if (i > 0 && k >= 0) {
+        const part = minutes.slice(k, j);
+        if (part.length && part.every((m) => m !== 9999)) rides[i] = part.reduce((a, b) => a + b, 0);
+      }
+      while (j + 1 < stations.length && stations[j + 1] === station) ++j;
+      k = j;
+    });
+    return rides;
+  }
+
+  // Stations down, courses across, as the program's timetable editor shows them.
+  function timetableTable(tt) {
+    if (tt.rows.length === 0) return el('p', {class: 'empty'}, 'This timetable has no courses.');
+    const table = el('table', {class: 'timetable', id: 'timetable'});
+    const head = el('tr', {}, el('th', {class: 'station-col', scope: 'col'}, 'Station'));
+    tt.rows.forEach((row) => {
+      const interval = row.find((c) => c && c.interval !== undefined);
+      head.appendChild(el('th', {scope: 'col', class: interval ? 'interval' : null}, interval ? 'every ' + interval.interval + ' min' : ''));
+    });
+    table.appendChild(el('thead', {}, head));
+    const body = el('tbody');
+    tt.stations.forEach((station, p) => {
+      const mark = tt.isArrival(p) ? 'arr' : tt.isDeparture(p) ? 'dep' : null;
+      const tr = el('tr', {class: mark === 'arr' ? 'pair-arrival' : mark === 'dep' ? 'pair-departure' : null},
+        el('th', {scope: 'row', class: 'station-col'}, link(hashFor('station', {id: station}), project.stationName(station)), mark ? el('span', {class: 'pair-mark'}, mark === 'arr' ? ' arr' : ' dep') : null));
+      tt.rows.forEach((row) => {
+        const cell = row[p];
+        if (!cell) tr.appendChild(el('td', {class: 'none'}, ''));
+        else if (cell.interval !== undefined) tr.appendChild(el('td', {class: 'interval'}, 'every ' + cell.interval + ' min'));
+        else tr.appendChild(el('td', {dataset: {minutes: cell.time}}, timeCell(cell.time)));
+      });
+      body.appendChild(tr);
+    });
+    table.appendChild(body);
+    return el('div', {class: 'table-scroll'}, table);
+  }
+
+  // ---- Stations and departures ---------------------------------------------------------------
+
+  function pageStations() {
+    const stations = project.sortedStations();
+    const filter = el('input', {type: 'search', id: 'station-filter', placeholder: 'Find a station', 'aria-label': 'Find a station'});
+    const list = el('ul', {class: 'station-list', id: 'station-list'}, stations.map((s) =>
+      el('li', {dataset: {name: s.name.toLowerCase()}}, link(hashFor('station', {id: s.id}), s.name),
+        el('span', {class: 'badges'}, project.linesAt(s.id).map((line) => lineBadge(line, false))))));
+    filter.addEventListener('input', () => {
+      const needle = filter.value.trim().toLowerCase();
+      for (const li of list.children) li.hidden = needle !== '' && !li.dataset.name.includes(needle);
+    });
+    return [el('h2', {}, 'Stations'), filter, list];
+  }
+
+  // The next departures at a station: every trip that serves it after `start` and goes on,
+  // with its line and its last station.
+  async function departures(stationId, dayIndex, start) {
+    const choice = project.dayChoices()[dayIndex];
+    const found = [];
+    for (const c of project.connections) {
+      if (!choice || !choice.groups.includes(c.dayGroupId)) continue;
+      const tt = await project.timetable(c);
+      if (!tt) continue;
+      tt.stations.forEach((station, p) => {
+        if (station !== stationId || tt.isArrival(p)) return;
+        for (const trip of tt.trips) {
+          const t = trip.times[p];
+          if (t === null || t < start) continue;
+          let last = -1;
+          for (let q = trip.times.length - 1; q > p; --q) {
+            if (trip.times[q] !== null) { last = q; break; }
+          }
+          if (last < 0 || tt.stations[last] === stationId) continue; // the trip ends here
+          found.push({time: t, lineId: c.lineId, towards: tt.stations[last], repeat: trip.repeat > 0});
+        }
+      });
+    }
+    found.sort((a, b) => a.time - b.time || RvModel.byName.compare(project.lines.get(a.lineId).name, project.lines.get(b.lineId).name));
+    return found;
+  }
+
+  async function pageStation(params) {
+    const id = stationFrom(params, 'id');
+    if (id === null) return [el('h2', {}, 'Departures'), el('p', {class: 'empty'}, 'There is no such station.')];
+    const dayIndex = dayFrom(params);
+    const start = timeFrom(params);
+    const lines = project.linesAt(id);
+    const form = el('form', {class: 'controls', onsubmit: (e) => {
+      e.preventDefault();
+      location.hash = hashFor('station', {id, day: form.elements.day.value, time: form.elements.time.value});
+    }},
+    select('day', 'Day', dayOptions(), dayIndex),
+    el('label', {class: 'field'}, el('span', {}, 'From'), el('input', {type: 'time', name: 'time', id: 'board-time', value: RvModel.timeText(start), required: true})),
+    el('button', {type: 'submit'}, 'Show'));
+    const nodes = [el('h2', {}, project.stationName(id)), el('p', {class: 'badges'}, lines.map((line) => lineBadge(line, true))), form];
+    const list = (await departures(id, dayIndex, start)).slice(0, BOARD_SIZE);
+    if (list.length === 0) {
+      nodes.push(el('p', {class: 'empty', id: 'board-empty'}, 'No more departures on this day.'));
+      return nodes;
+    }
+    nodes.push(el('table', {class: 'board', id: 'board'},
+      el('thead', {}, el('tr', {}, el('th', {scope: 'col'}, 'Time'), el('th', {scope: 'col'}, 'Line'), el('th', {scope: 'col'}, 'Direction'))),
+      el('tbody', {}, list.map((d) => el('tr', {dataset: {minutes: d.time}},
+        el('td', {}, timeCell(d.time)),
+        el('td', {}, lineBadge(project.lines.get(d.lineId), true)),
+        el('td', {}, link(hashFor('station', {id: d.towards}), project.stationName(d.towards))))))));
+    return nodes;
+  }
+
+  // ---- Journey planner -------------------------------------------------------------------------
+
+  async function pageJourney(params) {
+    const stations = project.sortedStations();
+    const from = stationFrom(params, 'from');
+    const to = stationFrom(params, 'to');
+    const dayIndex = dayFrom(params);
+    const start = timeFrom(params);
+    const stationOptions = [{value: '', text: '– choose –'}].concat(stations.map((s) => ({value: s.id, text: s.name})));
+    const form = el('form', {class: 'controls journey-form', id: 'journey-form', onsubmit: (e) => {
+      e.preventDefault();
+      location.hash = hashFor('journey', {from: form.elements.from.value, to: form.elements.to.value, day: form.elements.day.value, time: form.elements.time.value});
+    }},
+    select('from', 'From', stationOptions, from === null ? '' : from),
+    select('to', 'To', stationOptions, to === null ? '' : to),
+    select('day', 'Day', dayOptions(), dayIndex),
+    el('label', {class: 'field'}, el('span', {}, 'Leaving at'), el('input', {type: 'time', name: 'time', id: 'journey-time', value: RvModel.timeText(start), required: true})),
+    el('button', {type: 'submit'}, 'Find journey'));
+    const nodes = [el('h2', {}, 'Journey planner'), form];
+    if (from === null || to === null) return nodes;
+    if (from === to) {
+      nodes.push(el('p', {class: 'empty'}, 'Start and destination are the same station.'));
+      return nodes;
+    }
+    const choice = project.dayChoices()[dayIndex];
+    const timetables = [];
+    for (const c of project.connections) {
+      if (!choice || !choice.groups.includes(c.dayGroupId)) continue;
+      const tt = await project.timetable(c);
+      if (tt) timetables.push(tt);
+    }
+    const legs = RvPlanner.earliestArrival(RvPlanner.connectionsOf(timetables), from, to, start);
+    if (!legs) {
+      nodes.push(el('p', {class: 'empty', id: 'journey-none'}, 'No journey found on this day after ' + RvModel.timeText(start) + '.'));
+      return nodes;
+    }
+    const arrival = legs[legs.length - 1].arr;
+    const changes = legs.length - 1;
+    nodes.push(el('section', {class: 'journey', id: 'journey', dataset: {arrival: arrival, departure: legs[0].dep}},
+      el('p', {class: 'summary'}, 'Departure ', timeCell(legs[0].dep), ', arrival ', el('strong', {id: 'journey-arrival'}, timeCell(arrival)),
+        ' · ' + (arrival - legs[0].dep) + ' min · ' + (changes === 0 ? 'no change' : changes === 1 ? '1 change' : changes + ' changes')),
+      el('ol', {class: 'legs'}, legs.map((leg) => el('li', {class: 'leg', dataset: {line: leg.lineId, from: leg.from, to: leg.to, dep: leg.dep, arr: leg.arr}},
+        lineBadge(project.lines.get(leg.lineId), true),
+        el('span', {class: 'leg-times'}, timeCell(leg.dep), ' ', project.stationName(leg.from), ' → ', timeCell(leg.arr), ' ', project.stationName(leg.to)))))));
+    return nodes;
+  }
+
+  // ---- Line maps ------------------------------------------------------------------------------
+
+  function pageMaps(params) {
+    if (project.maps.length === 0) return [el('h2', {}, 'Line maps'), el('p', {class: 'empty'}, 'This project has no line map pictures.')];
+    const id = Number.parseInt(params.get('id'), 10);
+    const map = project.maps.find((m) => m.id === id) || project.maps[0];
+    const nodes = [el('h2', {}, 'Line maps')];
+    if (project.maps.length > 1) {
+      nodes.push(el('nav', {class: 'map-tabs'}, project.maps.map((m) => link(hashFor('maps', {id: m.id}), m === map ? el('strong', {}, m.name) : m.name))));
+    } else {
+      nodes.push(el('p', {}, map.name));
+    }
+    const frame = el('div', {class: 'map-frame', id: 'map-frame'}, el('img', {src: map.image, alt: map.name, width: map.width, height: map.height}));
+    for (const point of map.points) {
+      const spot = link(hashFor('station', {id: point.station}));
+      spot.className = 'map-station';
+      spot.title = project.stationName(point.station);
+      spot.setAttribute('aria-label', 'Departures at ' + project.stationName(point.station));
+      spot.style.left = (100 * point.x / map.width) + '%';
+      spot.style.top = (100 * point.y / map.height) + '%';
+      frame.appendChild(spot);
+    }
+    nodes.push(el('div', {class: 'map-scroll'}, frame));
+    return nodes;
+  }
+
+  // ---- Frame ----------------------------------------------------------------------------------
+
+  const pages = {lines: pageLines, line: pageLine, stations: pageStations, station: pageStation, journey: pageJourney, maps: pageMaps};
+
+  async function show() {
+    const hash = window.location.hash.replace(/^#/, '');
+    const [name, query] = hash.split('?');
+    const page = pages[name] ? name : 'lines';
+    const params = new URLSearchParams(query || '');
+    for (const a of document.querySelectorAll('#nav a')) a.classList.toggle('active', a.dataset.page === page || (page === 'line' && a.dataset.page === 'lines') || (page === 'station' && a.dataset.page === 'stations'));
+    content.setAttribute('aria-busy', 'true');
+    document.body.dataset.ready = 'false';
+    let nodes;
+    try {
+      nodes = await pages[page](params);
+    } catch (error) {
+      nodes = [el('p', {class: 'problem'}, 'This page cannot be shown: ' + (error && error.message ? error.message : String(error)))];
+    }
+    content.replaceChildren(...nodes);
+    content.removeAttribute('aria-busy');
+    content.dataset.page = page;
+    document.body.dataset.ready = 'true';
+  }
+
+  async function start() {
+    messages = document.getElementById('messages');
+    content = document.getElementById('content');
+    const where = RvFiles.projectBase(typeof window.currentDir === 'string' ? window.currentDir : null);
+    if (where.error) {
+      report(where.error);
+      content.replaceChildren(el('p', {class: 'problem'}, 'No timetable data can be shown.'));
+      document.body.dataset.ready = 'true';
+      return;
+    }
+    project = new RvModel.Project(where.base, report);
+    const loaded = await project.load();
+    const title = project.name || 'Timetables';
+    document.getElementById('project-name').textContent = title;
+    document.title = title + ' – timetables';
+    if (!loaded) {
+      content.replaceChildren(el('p', {class: 'problem'}, 'No timetable data can be shown: the project folder cannot be read (' + where.base + ').'));
+      document.body.dataset.ready = 'true';
+      return;
+    }
+    if (project.maps.length > 0) document.getElementById('nav-maps').hidden = false;
+    window.addEventListener('hashchange', show);
+    await show();
+  }
+
+  return {start, el, hashFor};
+})();
+
+// CurrentData.js (written by the program's preview) may name the project folder; it is absent
+// from a published website, where the project's files lie beside the viewer.
+RvFiles.loadScript(new URL('CurrentData.js', window.location.href).href).then(() => RvApp.start());
