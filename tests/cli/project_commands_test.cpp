@@ -1,3 +1,5 @@
+#include "cli_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -6,32 +8,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+using namespace ruvitrax::test;
+
 namespace {
-
-struct CliResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliResult ruvitrax(const QStringList& args) {
-    QProcess p;
-    p.start(RUVITRAX_CLI, args);
-    p.waitForFinished(60000);
-    return CliResult{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                     QString::fromUtf8(p.readAllStandardError())};
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 const char* const kTables[] = {"cdsStations",
                                "cdsLines",
@@ -62,7 +41,7 @@ const char* const kTables[] = {"cdsStations",
 TEST(CliNew, CreatesTheFourFilesOfANewProjectAndNeverOverwritesOne) {
     QTemporaryDir dir;
     const QString ppr = dir.filePath("Netz/Stadt.ppr");
-    const CliResult run = ruvitrax({"new", ppr});
+    const CliResult run = runRuvitrax({"new", ppr});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     QStringList files = QDir(dir.filePath("Netz")).entryList(QDir::Files | QDir::Hidden);
     files.sort();
@@ -76,27 +55,27 @@ TEST(CliNew, CreatesTheFourFilesOfANewProjectAndNeverOverwritesOne) {
                               dir.filePath("Netz").mid(1).toUtf8() + "\" name="));
 
     const QByteArray before = readFile(ppr);
-    const CliResult again = ruvitrax({"new", ppr});
+    const CliResult again = runRuvitrax({"new", ppr});
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_TRUE(again.err.contains("already exists"));
     EXPECT_EQ(readFile(ppr), before);
 
-    EXPECT_EQ(ruvitrax({"new"}).exitCode, 2);
-    EXPECT_EQ(ruvitrax({"new", dir.filePath("x/Stadt.txt")}).exitCode, 2);
+    EXPECT_EQ(runRuvitrax({"new"}).exitCode, 2);
+    EXPECT_EQ(runRuvitrax({"new", dir.filePath("x/Stadt.txt")}).exitCode, 2);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("x")));
 }
 
 TEST(CliInfo, PrintsNameLastSaveRowCountsAndTheMessagesOfTheLoad) {
     QTemporaryDir dir;
     const QString ppr = dir.filePath("Stadt.ppr");
-    ASSERT_EQ(ruvitrax({"new", ppr}).exitCode, 0);
+    ASSERT_EQ(runRuvitrax({"new", ppr}).exitCode, 0);
     writeFile(dir.filePath("stations.ptf"),
               "\xEF\xBB\xBF/* Portable Table Format 1.0 */\r\n"
               "porTables[porTables.length] = new Array(\r\n\"ID\",\"Station\",\r\n"
               "1,\"Markt\",\r\n2,\"Zoo\",\r\n2);\r\n");
     writeFile(dir.filePath("lines.ptf"), "this is not a table");
 
-    const CliResult run = ruvitrax({"info", ppr});
+    const CliResult run = runRuvitrax({"info", ppr});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2 + 23 + 1) << run.out.toStdString();
@@ -131,12 +110,12 @@ TEST(CliInfo, WritesNothingIntoTheProjectFolder) {
 
 TEST(CliInfo, FailsOnAMissingOrUnreadableProjectFile) {
     QTemporaryDir dir;
-    EXPECT_EQ(ruvitrax({"info", dir.filePath("none.ppr")}).exitCode, 1);
+    EXPECT_EQ(runRuvitrax({"info", dir.filePath("none.ppr")}).exitCode, 1);
     writeFile(dir.filePath("Bad.ppr"), "garbage");
-    const CliResult bad = ruvitrax({"info", dir.filePath("Bad.ppr")});
+    const CliResult bad = runRuvitrax({"info", dir.filePath("Bad.ppr")});
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_TRUE(bad.out.contains("message: Project-file " + dir.filePath("Bad.ppr") + " not found"))
         << bad.out.toStdString();
-    EXPECT_EQ(ruvitrax({"info"}).exitCode, 2);
-    EXPECT_EQ(ruvitrax({"info", "a.ppr", "b.ppr"}).exitCode, 2);
+    EXPECT_EQ(runRuvitrax({"info"}).exitCode, 2);
+    EXPECT_EQ(runRuvitrax({"info", "a.ppr", "b.ppr"}).exitCode, 2);
 }

@@ -1,3 +1,5 @@
+#include "cli_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,31 +11,14 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+using namespace ruvitrax::test;
+
 namespace {
-
-struct CliResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliResult ruvitrax(const QStringList& args) {
-    QProcess p;
-    p.start(RUVITRAX_CLI, args);
-    p.waitForFinished(120000);
-    return CliResult{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                     QString::fromUtf8(p.readAllStandardError())};
-}
-
-QByteArray bytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QString generated(const QTemporaryDir& dir, const QString& name, const QString& randomStart) {
     const QString project = QDir(dir.path()).filePath(name + "/Net.ppr");
-    const CliResult run = ruvitrax({"generate", "--stations", "60", "--lines", "5",
-                                    "--trips-per-hour", "4", "--seed", randomStart, project});
+    const CliResult run = runRuvitrax({"generate", "--stations", "60", "--lines", "5",
+                                       "--trips-per-hour", "4", "--seed", randomStart, project});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     return project;
 }
@@ -54,20 +39,20 @@ TEST(CliGenerate, SameArgumentsGiveTheSameProject) {
     for (const QString& name : files) {
         if (name.endsWith(".ppr") || name == "webloader.htm")
             continue; // the save time and the folder's own address
-        EXPECT_EQ(bytes(a.filePath(name)), bytes(QFileInfo(second).dir().filePath(name)))
+        EXPECT_EQ(readFile(a.filePath(name)), readFile(QFileInfo(second).dir().filePath(name)))
             << name.toStdString();
     }
-    EXPECT_NE(bytes(a.filePath("line_stations.ptf")),
-              bytes(QFileInfo(other).dir().filePath("line_stations.ptf")));
+    EXPECT_NE(readFile(a.filePath("line_stations.ptf")),
+              readFile(QFileInfo(other).dir().filePath("line_stations.ptf")));
 
     // Not into a folder that holds files already, and not without the sizes.
-    EXPECT_EQ(
-        ruvitrax({"generate", "--stations", "60", "--lines", "5", "--trips-per-hour", "4", first})
-            .exitCode,
-        1);
-    EXPECT_EQ(
-        ruvitrax({"generate", "--stations", "60", QDir(dir.path()).filePath("d/N.ppr")}).exitCode,
-        2);
+    EXPECT_EQ(runRuvitrax(
+                  {"generate", "--stations", "60", "--lines", "5", "--trips-per-hour", "4", first})
+                  .exitCode,
+              1);
+    EXPECT_EQ(runRuvitrax({"generate", "--stations", "60", QDir(dir.path()).filePath("d/N.ppr")})
+                  .exitCode,
+              2);
 }
 
 TEST(CliQuery, PrintsTheSameConnectionsEveryTime) {
@@ -76,14 +61,14 @@ TEST(CliQuery, PrintsTheSameConnectionsEveryTime) {
     // Stations 1 and 29 of the generated town.
     const QStringList query{"query",          project, "--from",       "Market Street", "--to",
                             "Harbour Square", "--day", "Working days", "--time",        "07:30"};
-    const CliResult first = ruvitrax(query);
+    const CliResult first = runRuvitrax(query);
     ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
     EXPECT_TRUE(first.out.startsWith("Search time: ")) << first.out.toStdString();
     EXPECT_TRUE(first.out.contains("\n\nConnections:\n\n1) Arrival in "))
         << first.out.toStdString();
-    EXPECT_EQ(ruvitrax(query).out, first.out);
+    EXPECT_EQ(runRuvitrax(query).out, first.out);
 
-    const CliResult json = ruvitrax(query + QStringList{"--json", "--max-connections", "2"});
+    const CliResult json = runRuvitrax(query + QStringList{"--json", "--max-connections", "2"});
     ASSERT_EQ(json.exitCode, 0);
     const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
     const QJsonArray connections = root["connections"].toArray();
@@ -118,13 +103,13 @@ TEST(CliQuery, UnknownStationDayOrTimeIsAUsageError) {
          "--depth takes a number from 1 to 1000"},
     };
     for (const Case& c : cases) {
-        const CliResult run = ruvitrax(base + c.args);
+        const CliResult run = runRuvitrax(base + c.args);
         EXPECT_EQ(run.exitCode, 2) << c.message;
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
     }
     const CliResult badTime =
-        ruvitrax({"query", project, "--from", "Market Street", "--to", "Church Street", "--day",
-                  "Working days", "--time", "7h30"});
+        runRuvitrax({"query", project, "--from", "Market Street", "--to", "Church Street", "--day",
+                     "Working days", "--time", "7h30"});
     EXPECT_EQ(badTime.exitCode, 2);
 }
 
@@ -134,11 +119,11 @@ TEST(CliQuery, SampleProjectAnswersAndRepeatsItself) {
         GTEST_SKIP() << "no sample project beside the program";
     const QStringList query{"query",     sample,  "--from",       "Hauptbahnhof", "--to",
                             "Flughafen", "--day", "Working days", "--time",       "07:30"};
-    const CliResult first = ruvitrax(query);
+    const CliResult first = runRuvitrax(query);
     ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
     EXPECT_TRUE(first.out.contains("Connections:")) << first.out.toStdString();
     EXPECT_TRUE(first.out.contains(": Hauptbahnhof to ")) << first.out.toStdString();
-    EXPECT_EQ(ruvitrax(query).out, first.out);
+    EXPECT_EQ(runRuvitrax(query).out, first.out);
 }
 
 // --exact on the sample project: never a later arrival than the route search, and at 23:59 the

@@ -1,3 +1,5 @@
+#include "cli_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -6,32 +8,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+using namespace ruvitrax::test;
+
 namespace {
-
-struct CliResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliResult ruvitrax(const QStringList& args) {
-    QProcess p;
-    p.start(RUVITRAX_CLI, args);
-    p.waitForFinished(120000);
-    return CliResult{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                     QString::fromUtf8(p.readAllStandardError())};
-}
-
-QByteArray bytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void write(const QString& path, const QByteArray& data) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-}
 
 // A copy of the sample project that a test may change.
 QString sampleCopy(const QTemporaryDir& dir) {
@@ -54,7 +33,7 @@ TEST(CliWebsite, CopiesViewerAndProjectDataOrTheChosenGroup) {
     const QString project = sampleCopy(dir);
     const QString site = dir.filePath("site");
 
-    const CliResult run = ruvitrax({"website", project, site});
+    const CliResult run = runRuvitrax({"website", project, site});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QStringList files = filesIn(site);
     for (const char* name :
@@ -64,17 +43,17 @@ TEST(CliWebsite, CopiesViewerAndProjectDataOrTheChosenGroup) {
     // The site finds its data beside the viewer: no preview pointer, no loader of this machine.
     EXPECT_FALSE(files.contains("CurrentData.js"));
     EXPECT_FALSE(files.contains("webloader.htm"));
-    EXPECT_EQ(bytes(QDir(site).filePath("tt_1.ptf")),
-              bytes(QFileInfo(project).dir().filePath("tt_1.ptf")));
+    EXPECT_EQ(readFile(QDir(site).filePath("tt_1.ptf")),
+              readFile(QFileInfo(project).dir().filePath("tt_1.ptf")));
     EXPECT_TRUE(run.out.contains(QString::number(files.size()) + " files copied to "))
         << run.out.toStdString();
 
     const QString dataOnly = dir.filePath("data");
-    ASSERT_EQ(ruvitrax({"website", project, dataOnly, "--no-viewer"}).exitCode, 0);
+    ASSERT_EQ(runRuvitrax({"website", project, dataOnly, "--no-viewer"}).exitCode, 0);
     EXPECT_TRUE(filesIn(dataOnly).filter(".htm").isEmpty());
     EXPECT_TRUE(filesIn(dataOnly).contains("stations.ptf"));
     const QString viewerOnly = dir.filePath("viewer");
-    ASSERT_EQ(ruvitrax({"website", project, viewerOnly, "--no-project-data"}).exitCode, 0);
+    ASSERT_EQ(runRuvitrax({"website", project, viewerOnly, "--no-project-data"}).exitCode, 0);
     EXPECT_TRUE(filesIn(viewerOnly).filter(".ptf").isEmpty());
     EXPECT_TRUE(filesIn(viewerOnly).contains("index.htm"));
 }
@@ -82,12 +61,12 @@ TEST(CliWebsite, CopiesViewerAndProjectDataOrTheChosenGroup) {
 TEST(CliWebsite, UsageAndCopyErrors) {
     QTemporaryDir dir;
     const QString project = sampleCopy(dir);
-    EXPECT_EQ(ruvitrax({"website", project}).exitCode, 2);
-    EXPECT_EQ(ruvitrax({"website", project, dir.filePath("s"), "--everything"}).exitCode, 2);
-    EXPECT_EQ(ruvitrax({"website", dir.filePath("none.ppr"), dir.filePath("s")}).exitCode, 1);
+    EXPECT_EQ(runRuvitrax({"website", project}).exitCode, 2);
+    EXPECT_EQ(runRuvitrax({"website", project, dir.filePath("s"), "--everything"}).exitCode, 2);
+    EXPECT_EQ(runRuvitrax({"website", dir.filePath("none.ppr"), dir.filePath("s")}).exitCode, 1);
     // A file where the folder should be.
-    write(dir.filePath("occupied"), "x");
-    const CliResult blocked = ruvitrax({"website", project, dir.filePath("occupied")});
+    writeFile(dir.filePath("occupied"), "x");
+    const CliResult blocked = runRuvitrax({"website", project, dir.filePath("occupied")});
     EXPECT_EQ(blocked.exitCode, 1);
     EXPECT_TRUE(blocked.err.startsWith("Error during copying (")) << blocked.err.toStdString();
 }
@@ -96,8 +75,8 @@ TEST(CliRepair, RecomputesTheSampleUnchangedAndNamesBrokenTimetables) {
     QTemporaryDir dir;
     const QString project = sampleCopy(dir);
     const QDir folder = QFileInfo(project).dir();
-    const QByteArray ini = bytes(folder.filePath("distances.ini"));
-    const QByteArray script = bytes(folder.filePath("distances.js"));
+    const QByteArray ini = readFile(folder.filePath("distances.ini"));
+    const QByteArray script = readFile(folder.filePath("distances.js"));
     QFile::remove(folder.filePath("distances.ini"));
     QFile::remove(folder.filePath("distances.js"));
 
@@ -105,21 +84,21 @@ TEST(CliRepair, RecomputesTheSampleUnchangedAndNamesBrokenTimetables) {
         "Datei distances.ini wurde neu erstellt",
         "Leere bzw. gelöschte Stationen aus Datei stations.ptf wurden entfernt",
         "Leere bzw. gelöschte Linien aus Datei lines.ptf wurden entfernt"};
-    const CliResult run = ruvitrax({"repair", project});
+    const CliResult run = runRuvitrax({"repair", project});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out.trimmed().split('\n'), cleanMessages) << run.out.toStdString();
-    EXPECT_EQ(bytes(folder.filePath("distances.ini")), ini);
-    EXPECT_EQ(bytes(folder.filePath("distances.js")), script);
+    EXPECT_EQ(readFile(folder.filePath("distances.ini")), ini);
+    EXPECT_EQ(readFile(folder.filePath("distances.js")), script);
 
     // Timetable 3 loses its file: it is named, and the others are still computed.
     QFile::remove(folder.filePath("tt_3.ptf"));
     QFile::remove(folder.filePath("distances.ini"));
-    const CliResult broken = ruvitrax({"repair", project});
+    const CliResult broken = runRuvitrax({"repair", project});
     EXPECT_EQ(broken.exitCode, 1);
     EXPECT_EQ(broken.out.trimmed().split('\n'), QStringList{"lcid = 3"} + cleanMessages)
         << broken.out.toStdString();
-    EXPECT_TRUE(bytes(folder.filePath("distances.ini")).contains("[34]"));
+    EXPECT_TRUE(readFile(folder.filePath("distances.ini")).contains("[34]"));
 
-    EXPECT_EQ(ruvitrax({"repair"}).exitCode, 2);
-    EXPECT_EQ(ruvitrax({"repair", dir.filePath("none.ppr")}).exitCode, 1);
+    EXPECT_EQ(runRuvitrax({"repair"}).exitCode, 2);
+    EXPECT_EQ(runRuvitrax({"repair", dir.filePath("none.ppr")}).exitCode, 1);
 }

@@ -1,6 +1,7 @@
 #include "project_fixture.h"
 #include "store/data_module.h"
 #include "store/project_paths.h"
+#include "store/sample_project.h"
 #include "store/web_loader.h"
 #include "test_support.h"
 #include "website/preview.h"
@@ -313,4 +314,13 @@ TEST(SampleWebLoader, IsWrittenForTheFoldersOfThisBuildAndKeptOutOfTheSources) {
               "\xEF\xBB\xBF" + WebLoaderText(ViewerUrl(program, sample)).toUtf8());
     EXPECT_FALSE(QFileInfo::exists(RUVITRAX_FIXTURES_DIR "/../../data/SampleTown/webloader.htm"));
     EXPECT_TRUE(QFileInfo::exists(program + "/RuvitraxView/index.htm"));
+
+    // A copy for the user gets a loader page that names the copy.
+    QTemporaryDir user;
+    SetProgramDir(program);
+    const QString copy = copySampleProject(sample + "/SampleTown.ppr", user.path());
+    ASSERT_FALSE(copy.isEmpty());
+    const QString copyDir = QFileInfo(copy).absolutePath();
+    EXPECT_EQ(readBytes(copyDir + "/webloader.htm"),
+              "\xEF\xBB\xBF" + WebLoaderText(ViewerUrl(ProgramDir(), copyDir)).toUtf8());
 }

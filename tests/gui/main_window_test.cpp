@@ -76,7 +76,9 @@ TEST_F(MainWindow, BeforeAProjectOnlyTheContactButtonIsOffered) {
     EXPECT_TRUE(offered("sbContact"));
     EXPECT_TRUE(offered("sbNew"));
     EXPECT_TRUE(offered("sbOpen"));
-    EXPECT_FALSE(control("sbWebView")->isEnabled());
+    // The preview works without a project: it says that none is open.
+    EXPECT_TRUE(control("sbWebView")->isEnabled());
+    EXPECT_FALSE(main->findChild<QMenu*>("MIProject")->isEnabled());
     EXPECT_EQ(main->windowTitle(), "Ruvitrax Show 0.1.0");
 }
 

@@ -1,6 +1,7 @@
 #include "gui/app/main_window.h"
 
 #include "gui/app/app_title.h"
+#include "gui/app/fehlerkorrektur.h"
 #include "gui/app/first_save_dlg.h"
 #include "gui/app/showinfo.h"
 #include "gui/app/update_prefs_form.h"
@@ -9,6 +10,8 @@
 #include "gui/ui/file_dialogs.h"
 #include "gui/ui/modal_runner.h"
 #include "gui/ui/url_opener.h"
+#include "gui/website/copy_progress.h"
+#include "gui/website/create_website.h"
 #include "gui/website/web_view.h"
 #include "store/program_info.h"
 #include "store/project_creation.h"
@@ -19,6 +22,8 @@
 #include "store/web_loader.h"
 #include "util/messages.h"
 #include "util/special_folders.h"
+#include "website/preview.h"
+#include "website/website_files.h"
 
 #include <QAction>
 #include <QApplication>
@@ -128,8 +133,7 @@ void TfmMain::buildToolBar(QWidget* central) {
     }
     sbWebView = addToolButton("sbWebView", QStringLiteral("Vorschau"));
     sbWebView->setIcon(style()->standardIcon(QStyle::SP_DesktopIcon));
-    // The website preview arrives with the website window.
-    sbWebView->setEnabled(false);
+    connect(sbWebView, &QToolButton::clicked, this, &TfmMain::sbWebViewClick);
     sbTimeTableInformation = addToolButton("sbTimeTableInformation", QString());
     sbTimeTableInformation->setText(QStringLiteral("Auskunft  "));
     sbTimeTableInformation->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -233,6 +237,8 @@ void TfmMain::buildMenus() {
     aImport = makeAction("aImport", QStringLiteral("Import"));
     aImport->setEnabled(false);
     aCreateWebsite = makeAction("aCreateWebsite", QStringLiteral("Website erstellen"));
+    aRepairProject =
+        makeAction("aRepairProject", QStringLiteral("Projektdateien aktualisieren..."));
     aHandbook = makeAction("aHandbook", QStringLiteral("Handbuch"));
     aWebsite = makeAction("aWebsite", QStringLiteral("Website"));
     aJournayPlanner = makeAction("aJournayPlanner", QStringLiteral("Fahrplanauskunft"));
@@ -266,9 +272,9 @@ void TfmMain::buildMenus() {
     MIProject = menuBar()->addMenu(QStringLiteral("&Projekt"));
     MIProject->setObjectName(QStringLiteral("MIProject"));
     MICreateWebsite = addActionItem(MIProject, "MICreateWebsite", aCreateWebsite);
-    // No step offers the website window yet.
-    MIProject->setEnabled(false);
-    MIProject->menuAction()->setEnabled(false);
+    miRepairProject = addActionItem(MIProject, "miRepairProject", aRepairProject);
+    // The project menu works on the open project: it is offered once one is open.
+    offerProjectMenu(false);
 
     HelpMenu = menuBar()->addMenu(QStringLiteral("&Hilfe"));
     HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
@@ -286,6 +292,8 @@ void TfmMain::buildMenus() {
     connect(FileOpenItem, &QAction::triggered, this, &TfmMain::FileOpen);
     connect(OpenSampleProject, &QAction::triggered, this, &TfmMain::OpenSampleProjectClick);
     connect(FileExitItem, &QAction::triggered, this, &QWidget::close);
+    connect(aCreateWebsite, &QAction::triggered, this, &TfmMain::aCreateWebsiteExecute);
+    connect(aRepairProject, &QAction::triggered, this, &TfmMain::aRepairProjectExecute);
     connect(aHandbook, &QAction::triggered, this, &TfmMain::aHandbookExecute);
     connect(aWebsite, &QAction::triggered, this, &TfmMain::aWebsiteExecute);
     connect(aJournayPlanner, &QAction::triggered, this, &TfmMain::aJournayPlannerExecute);
@@ -408,6 +416,7 @@ void TfmMain::FileNew() {
         later->hide();
 
     OpenDialog->fileName = absolutePath;
+    offerProjectMenu(true);
     setWindowTitle(progName_ + QStringLiteral(":  ") + QFileInfo(absolutePath).fileName());
     paWorkChoice->show();
     sbEditProject->setEnabled(true);
@@ -425,6 +434,7 @@ void TfmMain::LoadProject(const QString& path) {
     ruvitrax::LoadProject(absolutePath);
 
     SaveDialog->fileName = absolutePath;
+    offerProjectMenu(true);
     setWindowTitle(progName_ + QStringLiteral(": ") + QFileInfo(absolutePath).fileName());
     sbEditStations->show();
     sbEditProject->show();
@@ -479,6 +489,43 @@ void TfmMain::OpenSampleProjectClick() {
         return;
     LoadProject(writableSampleProject(
         sampleProject_, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+}
+
+void TfmMain::offerProjectMenu(bool projectOpen) {
+    MIProject->setEnabled(projectOpen);
+    MIProject->menuAction()->setEnabled(projectOpen);
+}
+
+// The preview: the viewer's copy in the user's data folder, pointed at the open project, in the
+// system's browser, or in the program's own browser window when the system cannot open it.
+void TfmMain::sbWebViewClick() {
+    const QString webFiles = WebFilesDir();
+    QUrl url;
+    {
+        CopyProgress progress(this, ViewerFiles(ProgramDir()));
+        url = PreparePreview(webFiles, &progress);
+    }
+    if (url.isEmpty() || openUrl(url))
+        return;
+    if (auto* webView = registry_ ? registry_->find<TfmWebView>() : nullptr) {
+        webView->navigate(url);
+        webView->show();
+        webView->raise();
+    }
+}
+
+void TfmMain::aCreateWebsiteExecute() {
+    if (!projectLoaded())
+        return;
+    if (auto* window = registry_ ? registry_->find<TfmCreateWebsite>() : nullptr)
+        runModal(*window);
+}
+
+void TfmMain::aRepairProjectExecute() {
+    if (!projectLoaded())
+        return;
+    if (auto* window = registry_ ? registry_->find<TfmFehlerkorrektur>() : nullptr)
+        runModal(*window);
 }
 
 void TfmMain::sbTimeTableInformationClick() {

@@ -75,6 +75,10 @@ private:
     bool projectLoaded();
 
     void OpenSampleProjectClick();
+    void sbWebViewClick();
+    void aCreateWebsiteExecute();
+    void aRepairProjectExecute();
+    void offerProjectMenu(bool projectOpen);
     void sbTimeTableInformationClick();
     void sbContactClick();
     void aHandbookExecute();
@@ -126,6 +130,7 @@ private:
     QAction* miImport;
     QAction* FileExitItem;
     QAction* MICreateWebsite;
+    QAction* miRepairProject;
     QAction* Handbuch1;
     QAction* miWebsite;
     QAction* Fahrplanauskunft1;
@@ -135,6 +140,7 @@ private:
 
     QAction* aImport;
     QAction* aCreateWebsite;
+    QAction* aRepairProject;
     QAction* aHandbook;
     QAction* aWebsite;
     QAction* aJournayPlanner;

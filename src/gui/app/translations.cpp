@@ -37,6 +37,8 @@ const QList<EnglishText> kEnglishTexts = {
     {"TfmMain", "MIProject", "Caption", "&Project"},
     {"TfmMain", "FileSaveItem", "Caption", "&Save"},
     {"TfmMain", "aWebsite", "Caption", "Website"},
+    // The program's own entry of the project menu: the data repair window.
+    {"TfmMain", "aRepairProject", "Caption", "Update project files..."},
     {"TfmMain", "sbSave", "Hint", "Save"},
     {"TfmMain", "sbNew", "Hint", "New"},
     {"TfmMain", "sbWebUpdate", "Hint", "Check for updates"},
@@ -57,6 +59,37 @@ const QList<EnglishText> kEnglishTexts = {
     {"TfmUpdatePrefs", "rgAutoSearch", "Items[1]", "Daily"},
     {"TfmUpdatePrefs", "", "Caption", "Update options"},
     {"TfmUpdatePrefs", "rgAutoSearch", "Items[0]", "At program start"},
+
+    // TfmCreateWebsite
+    {"TfmCreateWebsite", "sbVehicleOptions", "Caption", "Settings..."},
+    {"TfmCreateWebsite", "cbShowVehicles", "Caption", "Using vehicle pictures"},
+    {"TfmCreateWebsite", "cbProjectDataCopy", "Caption", "Copy project files"},
+    {"TfmCreateWebsite", "bbWebsiteShow", "Caption", "Open website"},
+    {"TfmCreateWebsite", "cbHTMLDataCopy", "Caption", "Copy HTML-Files"},
+    {"TfmCreateWebsite", "bbClose", "Caption", "Close window"},
+    {"TfmCreateWebsite", "leDirName", "EditLabel.Caption", "Directory:"},
+    {"TfmCreateWebsite", "bbWebsiteCopy", "Caption", "Create website"},
+    {"TfmCreateWebsite", "", "Caption", "Create website"},
+
+    // TfmWebsiteVehicle
+    {"TfmWebsiteVehicle", "gbFiles", "Caption", "Required files"},
+    {"TfmWebsiteVehicle", "bbSaveAsText", "Caption", "Save as text file..."},
+    {"TfmWebsiteVehicle", "bbClose", "Caption", "Close window"},
+    {"TfmWebsiteVehicle", "bbCopyToClipboard", "Caption", "Copy to clipboard"},
+    {"TfmWebsiteVehicle", "lImageWidthHeight", "Caption", "Width and height:"},
+    {"TfmWebsiteVehicle", "", "Caption", "Vehicle pictures - settings"},
+    {"TfmWebsiteVehicle", "gbImage", "Caption", "Image"},
+    {"TfmWebsiteVehicle", "rgTransparentBackground", "Items[0]", "Line map"},
+    {"TfmWebsiteVehicle", "rgImageByMap", "Caption", "Line maps"},
+    {"TfmWebsiteVehicle", "rgImageByLine", "Caption", "Lines"},
+    {"TfmWebsiteVehicle", "eImageName", "Text", "vehicle"},
+    {"TfmWebsiteVehicle", "rgTransparentBackground", "Items[1]", "Vehicle Color"},
+    {"TfmWebsiteVehicle", "rgTransparentBackground", "Caption",
+     "Background for transparent images"},
+    {"TfmWebsiteVehicle", "rgImageByLine", "Items[0]", "Use a separate image for each line"},
+    {"TfmWebsiteVehicle", "rgImageByMap", "Items[0]", "Use separate images for each plan"},
+    {"TfmWebsiteVehicle", "rgImageByLine", "Items[1]", "Use the same image for all lines"},
+    {"TfmWebsiteVehicle", "rgImageByMap", "Items[1]", "Use the same images for all maps"},
 
     // TfmWebView
     {"TfmWebView", "bbClose", "Caption", "Close"},

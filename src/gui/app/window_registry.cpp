@@ -1,5 +1,6 @@
 #include "gui/app/window_registry.h"
 
+#include "gui/app/fehlerkorrektur.h"
 #include "gui/app/first_save_dlg.h"
 #include "gui/app/main_window.h"
 #include "gui/app/showinfo.h"
@@ -10,7 +11,9 @@
 #include "gui/editors/edit_project.h"
 #include "gui/editors/edit_stations.h"
 #include "gui/timetable/web_copy.h"
+#include "gui/website/create_website.h"
 #include "gui/website/web_view.h"
+#include "gui/website/website_vehicle_form.h"
 #include "store/data_module.h"
 
 namespace ruvitrax {
@@ -44,10 +47,13 @@ void WindowRegistry::createWindows() {
     QObject::connect(editLineStations, &TfmEditLineStations::lineStationsSaved, main,
                      &TfmMain::lineStationsSaved);
     add(std::make_unique<TfmWebCopy>());
+    add(std::make_unique<TfmFehlerkorrektur>());
     add(std::make_unique<TAboutBox>());
+    auto* createWebsite = add(std::make_unique<TfmCreateWebsite>());
     auto* updatePrefs = add(std::make_unique<TfmUpdatePrefs>());
     QObject::connect(updatePrefs, &TfmUpdatePrefs::updateCheckNowRequested, main,
                      &TfmMain::MakeUpdate);
+    createWebsite->setVehicleWindow(add(std::make_unique<TfmWebsiteVehicle>()));
     dm1();
     add(std::make_unique<TfmWebView>());
 }

@@ -10,7 +10,12 @@ namespace {
 FileChooser* installedChooser = nullptr;
 
 QString askWithQtDialog(QWidget* parent, const FileDialogSettings& dialog) {
+    if (dialog.mode == FileDialogSettings::Mode::Folder)
+        return QFileDialog::getExistingDirectory(
+            parent, dialog.title, dialog.fileName.isEmpty() ? dialog.initialDir : dialog.fileName);
     QFileDialog fileDialog(parent);
+    if (!dialog.title.isEmpty())
+        fileDialog.setWindowTitle(dialog.title);
     fileDialog.setAcceptMode(dialog.mode == FileDialogSettings::Mode::Save
                                  ? QFileDialog::AcceptSave
                                  : QFileDialog::AcceptOpen);

@@ -13,7 +13,7 @@ namespace ruvitrax {
 class FileDialogSettings : public QObject {
     Q_OBJECT
 public:
-    enum class Mode { Open, Save };
+    enum class Mode { Open, Save, Folder };
     FileDialogSettings(QObject* parent, const QString& name, Mode mode);
 
     Mode mode;
@@ -21,7 +21,8 @@ public:
     QString filter;
     QString defaultExt; // without the dot; added to a typed name that has no extension
     QString initialDir;
-    QString fileName;
+    QString fileName; // for Folder: the folder
+    QString title;    // the dialog's caption; empty for the platform's own
 
     // The filter as Qt's file dialogs write it: "Ruvitrax Project (*.ppr)".
     QString qtFilter() const;

@@ -1,0 +1,162 @@
+#include "gui/website/create_website.h"
+
+#include "gui/ui/control_texts.h"
+#include "gui/ui/file_dialogs.h"
+#include "gui/ui/modal_runner.h"
+#include "gui/ui/url_opener.h"
+#include "gui/website/copy_progress.h"
+#include "gui/website/website_vehicle_form.h"
+#include "util/messages.h"
+#include "website/website_files.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace ruvitrax {
+
+TfmCreateWebsite::TfmCreateWebsite(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("fmCreateWebsite"));
+    setWindowTitle(QStringLiteral("Website erstellen"));
+    folderDialog_ = new FileDialogSettings(this, QStringLiteral("dlgDirName"),
+                                           FileDialogSettings::Mode::Folder);
+    folderDialog_->title = QStringLiteral("Verzeichnis auswählen");
+
+    lDirName = new QLabel(QStringLiteral("Verzeichnis:"), this);
+    leDirName = new QLineEdit(this);
+    leDirName->setObjectName(QStringLiteral("leDirName"));
+    leDirName->setMinimumWidth(300);
+    lDirName->setBuddy(leDirName);
+    sbOpen = new QToolButton(this);
+    sbOpen->setObjectName(QStringLiteral("sbOpen"));
+    sbOpen->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    setControlHint(sbOpen, QStringLiteral("Öffnen"));
+    cbProjectDataCopy = new QCheckBox(QStringLiteral("Projekt-Daten kopieren"), this);
+    cbProjectDataCopy->setObjectName(QStringLiteral("cbProjectDataCopy"));
+    cbProjectDataCopy->setChecked(true);
+    cbHTMLDataCopy = new QCheckBox(QStringLiteral("HTML-Dateien kopieren"), this);
+    cbHTMLDataCopy->setObjectName(QStringLiteral("cbHTMLDataCopy"));
+    cbHTMLDataCopy->setChecked(true);
+    // The vehicle picture list is offered: checking the box opens the way to its settings.
+    cbShowVehicles = new QCheckBox(QStringLiteral("Fahrzeugbilder verwenden"), this);
+    cbShowVehicles->setObjectName(QStringLiteral("cbShowVehicles"));
+    sbVehicleOptions = new QPushButton(QStringLiteral("Einstellungen..."), this);
+    sbVehicleOptions->setObjectName(QStringLiteral("sbVehicleOptions"));
+    sbVehicleOptions->setEnabled(false);
+    bbWebsiteCopy = new QPushButton(QStringLiteral("Website erstellen"), this);
+    bbWebsiteCopy->setObjectName(QStringLiteral("bbWebsiteCopy"));
+    bbWebsiteCopy->setDefault(true);
+    bbWebsiteShow = new QPushButton(QStringLiteral("Website anzeigen"), this);
+    bbWebsiteShow->setObjectName(QStringLiteral("bbWebsiteShow"));
+    bbWebsiteShow->setEnabled(false);
+    bbClose = new QPushButton(QStringLiteral("Schließen"), this);
+    bbClose->setObjectName(QStringLiteral("bbClose"));
+    lResult = new QLabel(this);
+    lResult->setObjectName(QStringLiteral("lResult"));
+    lResult->setWordWrap(true);
+
+    connect(sbOpen, &QToolButton::clicked, this, &TfmCreateWebsite::sbOpenClick);
+    connect(leDirName, &QLineEdit::textChanged, this, &TfmCreateWebsite::leDirNameChange);
+    connect(cbShowVehicles, &QCheckBox::toggled, sbVehicleOptions, &QWidget::setEnabled);
+    connect(sbVehicleOptions, &QPushButton::clicked, this,
+            &TfmCreateWebsite::sbVehicleOptionsClick);
+    connect(bbWebsiteCopy, &QPushButton::clicked, this, &TfmCreateWebsite::bbWebsiteCopyClick);
+    connect(bbWebsiteShow, &QPushButton::clicked, this, &TfmCreateWebsite::bbWebsiteShowClick);
+    connect(bbClose, &QPushButton::clicked, this, &QDialog::close);
+
+    auto* folder = new QHBoxLayout;
+    folder->addWidget(leDirName, 1);
+    folder->addWidget(sbOpen);
+    auto* vehicles = new QHBoxLayout;
+    vehicles->addWidget(cbShowVehicles);
+    vehicles->addWidget(sbVehicleOptions);
+    vehicles->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(bbWebsiteCopy);
+    buttons->addWidget(bbWebsiteShow);
+    buttons->addStretch();
+    buttons->addWidget(bbClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lDirName);
+    layout->addLayout(folder);
+    layout->addSpacing(6);
+    layout->addWidget(cbProjectDataCopy);
+    layout->addWidget(cbHTMLDataCopy);
+    layout->addLayout(vehicles);
+    layout->addStretch();
+    layout->addWidget(lResult);
+    layout->addLayout(buttons);
+    resize(420, 283);
+}
+
+QString TfmCreateWebsite::folderText() const {
+    return leDirName->text();
+}
+
+void TfmCreateWebsite::sbOpenClick() {
+    if (!leDirName->text().trimmed().isEmpty())
+        folderDialog_->fileName = leDirName->text().trimmed();
+    const QString folder = chooseFile(this, *folderDialog_);
+    if (!folder.isEmpty())
+        leDirName->setText(QDir::toNativeSeparators(folder));
+}
+
+void TfmCreateWebsite::leDirNameChange() {
+    bbWebsiteShow->setEnabled(!leDirName->text().trimmed().isEmpty());
+    lResult->clear();
+}
+
+void TfmCreateWebsite::sbVehicleOptionsClick() {
+    if (!vehicleWindow_)
+        return;
+    vehicleWindow_->setWebsiteDir(leDirName->text().trimmed());
+    runModal(*vehicleWindow_);
+}
+
+void TfmCreateWebsite::bbWebsiteCopyClick() {
+    const QString folder = leDirName->text().trimmed();
+    if (folder.isEmpty()) {
+        ShowMessage(QStringLiteral("Please select directory!"));
+        return;
+    }
+    if (!cbProjectDataCopy->isChecked() && !cbHTMLDataCopy->isChecked())
+        return;
+    const QList<WebsiteFile> files =
+        WebsiteCopyList(cbProjectDataCopy->isChecked(), cbHTMLDataCopy->isChecked());
+    QString error;
+    CopyOutcome outcome;
+    {
+        CopyProgress progress(this, files);
+        outcome = copyWebsiteFiles(files, folder, &progress, &error);
+    }
+    switch (outcome) {
+    case CopyOutcome::Copied:
+        lResult->setText(QStringLiteral("%1 files copied to %2")
+                             .arg(files.size())
+                             .arg(QDir::toNativeSeparators(folder)));
+        break;
+    case CopyOutcome::Cancelled:
+        lResult->setText(QStringLiteral("Copying cancelled; the files copied so far stay."));
+        break;
+    case CopyOutcome::Failed:
+        lResult->clear();
+        ShowMessage(QStringLiteral("Fehler beim Kopieren (%1)").arg(error));
+        break;
+    }
+}
+
+void TfmCreateWebsite::bbWebsiteShowClick() {
+    const QString folder = leDirName->text().trimmed();
+    if (!openUrl(QUrl::fromLocalFile(QDir(folder).absoluteFilePath(QStringLiteral("index.htm")))))
+        ShowMessage(QStringLiteral("error"));
+}
+
+} // namespace ruvitrax
