@@ -96,14 +96,14 @@ TEST(CliInfo, PrintsNameLastSaveRowCountsAndTheMessagesOfTheLoad) {
 
 TEST(CliInfo, WritesNothingIntoTheProjectFolder) {
     QTemporaryDir dir;
-    ASSERT_EQ(ruvitrax({"new", dir.filePath("Stadt.ppr")}).exitCode, 0);
+    ASSERT_EQ(runRuvitrax({"new", dir.filePath("Stadt.ppr")}).exitCode, 0);
     QFile::remove(dir.filePath("prefs.ptf"));
     // Not a whole number: the project file does not load.
     QByteArray ppr = readFile(dir.filePath("Stadt.ppr"));
     ppr.replace("\"ReadyFull\",null", "\"ReadyFull\",\"x\"");
     writeFile(dir.filePath("Stadt.ppr"), ppr);
     const QStringList before = QDir(dir.path()).entryList(QDir::Files);
-    EXPECT_EQ(ruvitrax({"info", dir.filePath("Stadt.ppr")}).exitCode, 1);
+    EXPECT_EQ(runRuvitrax({"info", dir.filePath("Stadt.ppr")}).exitCode, 1);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
     EXPECT_EQ(readFile(dir.filePath("Stadt.ppr")), ppr);
 }

@@ -140,8 +140,8 @@ TEST(CliQuery, ExactSearchOnTheSampleProject) {
     for (const char* to : {"Flughafen", "Dorfanger", "Gartenstadt"}) {
         const QStringList query{"query", sample,         "--from", "Waldfriedhof", "--to",  to,
                                 "--day", "Working days", "--time", "07:30",        "--json"};
-        const CliResult routes = ruvitrax(query);
-        const CliResult exact = ruvitrax(query + QStringList{"--exact"});
+        const CliResult routes = runRuvitrax(query);
+        const CliResult exact = runRuvitrax(query + QStringList{"--exact"});
         ASSERT_EQ(exact.exitCode, 0) << exact.err.toStdString();
         ASSERT_GE(firstMinutes(exact), 0) << to;
         if (firstMinutes(routes) >= 0) {
@@ -151,12 +151,12 @@ TEST(CliQuery, ExactSearchOnTheSampleProject) {
 
     const QStringList late{"query", sample,         "--from", "Waldfriedhof", "--to",   "Flughafen",
                            "--day", "Working days", "--time", "23:59",        "--exact"};
-    const CliResult exact = ruvitrax(late);
+    const CliResult exact = runRuvitrax(late);
     ASSERT_EQ(exact.exitCode, 0) << exact.err.toStdString();
     EXPECT_TRUE(exact.out.contains(QRegularExpression(
         "\n1\\) Arrival in \\d+ minutes, [^\n]*\n[^\n]*: Waldfriedhof to [^\n]*, departure: "
         "0\\d:\\d\\d, arrival: 0\\d:\\d\\d \\(next day\\)\n")))
         << exact.out.toStdString();
     const QStringList lateRoutes = late.mid(0, late.size() - 1);
-    EXPECT_TRUE(ruvitrax(lateRoutes).out.contains("No connections found!"));
+    EXPECT_TRUE(runRuvitrax(lateRoutes).out.contains("No connections found!"));
 }
