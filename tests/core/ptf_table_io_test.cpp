@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 
@@ -266,4 +267,65 @@ TEST_F(PtfTableIo, RestructureKeepsRenamesRetypesAddsAndDrops) {
         EXPECT_FALSE(RestructureTable(t, bad)) << bad.join('|').toStdString();
         EXPECT_EQ(t.fieldCount(), 4);
     }
+}
+
+// Loaded texts share blocks of characters and come from a mapped file: each must still read as
+// QString::fromUtf8 reads its bytes alone, end in a zero for utf16() callers, and outlive the
+// file and the other texts of its block.
+TEST_F(PtfTableIo, LoadedTextsDecodeAloneAndOutliveTheFileAndTheirNeighbours) {
+    const QByteArray odd[] = {
+        "Gr\xC3\xBC\xC3\x9F Gott", // two-byte sequences
+        "\xEF\xBB\xBFMarkt",       // a byte order mark that starts the text
+        "Ost\xEF\xBB\xBF",         // one that does not
+        "cut \xE2\x82",            // a sequence cut off at the end
+        "\xFF\xFE bad \xC3",       // bytes that are never UTF-8
+        "\xF0\x9F\x9A\x8C Bus",    // outside the basic plane: two UTF-16 units
+        "",
+        "back\\\\slash \\\"q\\\" \\n", // escapes resolved before decoding
+    };
+    QList<QByteArray> rows;
+    QStringList expected;
+    // Enough rows to fill several blocks.
+    for (int r = 0; r < 4000; ++r) {
+        QByteArray text = odd[r % std::size(odd)];
+        if (r % 3 == 0)
+            text += QByteArray(r % 97, 'x') + "\xC3\xA4";
+        rows.append(QByteArray::number(r) + ",\"" + text + "\"");
+        QByteArray plain = text;
+        plain.replace("\\\\", "\x01")
+            .replace("\\\"", "\"")
+            .replace("\\n", "\r\n")
+            .replace('\x01', '\\');
+        expected.append(QString::fromUtf8(plain));
+    }
+    const QByteArray file = ptfTable({"ID", "Text"}, rows);
+    Table table;
+    {
+        QFile out(path("texts.ptf"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(file);
+    }
+    ASSERT_TRUE(LoadPtfAsTable(path("texts.ptf"), table));
+    ASSERT_TRUE(QFile::remove(path("texts.ptf")));
+
+    table.open();
+    QStringList loaded;
+    for (table.first(); !table.eof(); table.next())
+        loaded.append(table.field(1).asString());
+    ASSERT_EQ(loaded.size(), expected.size());
+    for (qsizetype r = 0; r < loaded.size(); ++r) {
+        EXPECT_EQ(loaded[r], expected[r]) << r;
+        EXPECT_EQ(loaded[r].utf16()[loaded[r].size()], 0) << r;
+    }
+    // Changing one text leaves the texts beside it in its block alone.
+    table.first();
+    table.edit();
+    ASSERT_TRUE(table.field(1).setString(loaded[0] + QStringLiteral(" und mehr")));
+    ASSERT_TRUE(table.post());
+    loaded[1].append(QStringLiteral("!"));
+    table.next();
+    EXPECT_EQ(table.field(1).asString(), expected[1]);
+    table.close();
+    table.createEmpty();
+    EXPECT_EQ(loaded[2], expected[2]);
 }

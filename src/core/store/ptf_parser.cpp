@@ -3,6 +3,7 @@
 #include "store/table.h"
 
 #include <QChar>
+#include <QStringDecoder>
 
 #include <array>
 #include <cstring>
@@ -284,6 +285,57 @@ QString decodeString(const char* s, size_t n, bool escaped, std::string& buffer)
     return QString::fromUtf8(buffer.data(), qsizetype(buffer.size()));
 }
 
+// The strings of one load, decoded into shared blocks of characters instead of one allocation
+// each: a text-heavy file has hundreds of thousands of them. Every string holds a reference
+// on its block, so a block lives as long as one of its strings does; a string that is changed
+// later detaches as any shared QString does. The table keeps such strings without copying
+// them as long as they start in the first 64 KB of their block.
+class StringBlocks {
+public:
+    QString decode(const char* s, size_t n, bool escaped, std::string& buffer) {
+        if (escaped) {
+            unescape(s, n, buffer);
+            s = buffer.data();
+            n = buffer.size();
+        }
+        // An empty string keeps the form QString::fromUtf8 gives it; a long one its own block.
+        if (n == 0 || n > kLongest)
+            return QString::fromUtf8(s, qsizetype(n));
+        // One more for the terminating zero that utf16() callers rely on.
+        if (decoder_.requiredSpace(qsizetype(n)) + 1 > free_)
+            startBlock();
+        // Stateless and reset: every string decodes as QString::fromUtf8 would decode it alone
+        // (a leading byte order mark dropped, a cut-off sequence replaced).
+        decoder_.resetState();
+        QChar* begin = reinterpret_cast<QChar*>(cursor_);
+        QChar* end = decoder_.appendToBuffer(begin, QByteArrayView(s, qsizetype(n)));
+        const qsizetype length = end - begin;
+        *end = QChar(0);
+        cursor_ += length + 1;
+        free_ -= length + 1;
+        QString::DataPointer& block = block_.data_ptr();
+        block.d_ptr()->ref();
+        return QString(
+            QString::DataPointer(block.d_ptr(), reinterpret_cast<char16_t*>(begin), length));
+    }
+
+private:
+    // Blocks stay below the 64 KB within which the table's text cells can point.
+    static constexpr qsizetype kBlockCharacters = 16 * 1024;
+    static constexpr size_t kLongest = 2 * 1024;
+
+    void startBlock() {
+        block_ = QString(kBlockCharacters, Qt::Uninitialized);
+        cursor_ = block_.data_ptr().data();
+        free_ = kBlockCharacters;
+    }
+
+    QStringDecoder decoder_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+    QString block_;
+    char16_t* cursor_ = nullptr;
+    qsizetype free_ = 0;
+};
+
 // The length in UTF-16 code units that QString::fromUtf8 gives these bytes, mostly without
 // decoding them: well-formed UTF-8 is counted, anything else (or a leading byte order mark,
 // which the decoder drops) is decoded.
@@ -542,7 +594,7 @@ public:
     void string(const char* s, size_t n, bool escaped) {
         if (skipName())
             return;
-        QString text = decodeString(s, n, escaped, buffer_);
+        QString text = strings_.decode(s, n, escaped, buffer_);
         const FieldDef& field = *fields_[column_];
         switch (field.type) {
         case FieldType::SmallInt:
@@ -642,6 +694,7 @@ private:
     std::vector<const FieldDef*> fields_;
     std::vector<FieldValue> row_;
     std::string buffer_;
+    StringBlocks strings_;
 };
 
 // The column count the text most likely ends with, read backwards from the closing

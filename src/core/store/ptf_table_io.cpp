@@ -10,24 +10,50 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <limits>
 #include <optional>
 
 namespace ruvitrax {
 
 namespace {
 
-// The file's bytes as UTF-8; nullopt when it is missing or cannot be read.
-std::optional<QByteArray> readUtf8(const QString& path, PtfEncoding encoding) {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (encoding != PtfEncoding::Utf8) {
+// A table file's bytes as UTF-8. A UTF-8 file is mapped rather than copied into a buffer of
+// its size: a loader reads the bytes once more after checking them, and a fresh buffer as large
+// as the file costs more to fault in than the parsing itself. Every text the loaders take from
+// the bytes is copied, so nothing refers to the mapping once the load is over.
+class TableFileBytes {
+public:
+    TableFileBytes(const QString& path, PtfEncoding encoding) : file_(path) {
+        if (!QFileInfo(path).isFile() || !file_.open(QIODevice::ReadOnly))
+            return;
+        readable_ = true;
+        if (encoding == PtfEncoding::Utf8) {
+            const qint64 size = file_.size();
+            if (size > 0 && size < std::numeric_limits<qsizetype>::max()) {
+                if (const uchar* mapped = file_.map(0, size)) {
+                    bytes_ = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped),
+                                                     qsizetype(size));
+                    return;
+                }
+            }
+            bytes_ = file_.readAll();
+            return;
+        }
         QStringDecoder decode(encoding);
-        bytes = QString(decode(bytes)).toUtf8();
+        bytes_ = QString(decode(file_.readAll())).toUtf8();
     }
-    return bytes;
-}
+    TableFileBytes(const TableFileBytes&) = delete;
+    TableFileBytes& operator=(const TableFileBytes&) = delete;
+
+    // False when the file is missing or cannot be opened.
+    bool readable() const { return readable_; }
+    const QByteArray& bytes() const { return bytes_; }
+
+private:
+    QFile file_; // closing it unmaps the bytes
+    QByteArray bytes_;
+    bool readable_ = false;
+};
 
 QString escapeText(const QString& text, QChar quote) {
     QString out;
@@ -84,13 +110,13 @@ void appendValue(QString& out, const FieldValue& value, const FieldDef& field, Q
 } // namespace
 
 bool LoadPtfIntoTable(const QString& path, Table& table, PtfEncoding encoding) {
-    const auto bytes = readUtf8(path, encoding);
-    return bytes && loadPtfBytesIntoTable(*bytes, table, path);
+    const TableFileBytes file(path, encoding);
+    return file.readable() && loadPtfBytesIntoTable(file.bytes(), table, path);
 }
 
 bool LoadPtfAsTable(const QString& path, Table& table, PtfEncoding encoding) {
-    const auto bytes = readUtf8(path, encoding);
-    return bytes && loadPtfBytesAsTable(*bytes, table);
+    const TableFileBytes file(path, encoding);
+    return file.readable() && loadPtfBytesAsTable(file.bytes(), table);
 }
 
 bool LoadPtfWithDefaults(const QString& path, Table& table, bool addFileFields,
