@@ -10,6 +10,8 @@
 #include "gui/editors/edit_linestations.h"
 #include "gui/editors/edit_project.h"
 #include "gui/editors/edit_stations.h"
+#include "gui/planner/query.h"
+#include "gui/planner/query_options.h"
 #include "gui/timetable/web_copy.h"
 #include "gui/website/create_website.h"
 #include "gui/website/web_view.h"
@@ -50,10 +52,12 @@ void WindowRegistry::createWindows() {
     add(std::make_unique<TfmFehlerkorrektur>());
     add(std::make_unique<TAboutBox>());
     auto* createWebsite = add(std::make_unique<TfmCreateWebsite>());
+    auto* queryOptions = add(std::make_unique<TfmQueryOptions>());
     auto* updatePrefs = add(std::make_unique<TfmUpdatePrefs>());
     QObject::connect(updatePrefs, &TfmUpdatePrefs::updateCheckNowRequested, main,
                      &TfmMain::MakeUpdate);
     createWebsite->setVehicleWindow(add(std::make_unique<TfmWebsiteVehicle>()));
+    add(std::make_unique<TfmQuery>())->setOptionsWindow(queryOptions);
     dm1();
     add(std::make_unique<TfmWebView>());
 }
