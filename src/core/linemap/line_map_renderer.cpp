@@ -1,0 +1,782 @@
+#include "linemap/line_map_renderer.h"
+
+#include "linemap/map_geometry.h"
+#include "store/project_paths.h"
+#include "util/color_helpers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QImageReader>
+#include <QLineF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <span>
+
+namespace ruvitrax {
+
+namespace {
+
+constexpr qint64 kMaxImagePixels = 530'000'000;
+
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
+// One drawing: the painter, the inputs and the measures derived from them.
+class MapPainter {
+public:
+    MapPainter(QPainter& painter, const LineMapContent& content, const TLineMapPrefs& prefs,
+               const LineMapDrawOptions& options, QSize size)
+        : p_(painter), content_(content), prefs_(prefs), options_(options), size_(size) {
+        zoomed_ = options.Zoom != 1.0;
+        symbol_ = zoomed_ ? RoundHalfEven(options.Zoom * prefs.LineDrawWidth)
+                          : std::max(6, prefs.LineDrawWidth);
+        symbol_ = std::max(symbol_, 1);
+        g_ = symbol_ / 2;
+        h_ = (symbol_ + 1) / 2;
+        const int scaledWidth =
+            zoomed_ ? RoundHalfEven(options.Zoom * prefs.LineDrawWidth) : prefs.LineDrawWidth;
+        outline_ = options.PrintOutlines ? std::max(scaledWidth, 0) / 20 + 1 : 1;
+        stationShift_ = zoomed_ ? RoundHalfEven(options.Zoom * prefs.LineDrawWidth / 2.0)
+                                : prefs.LineDrawWidth / 2;
+        edit_ = options.Edit;
+    }
+
+    void draw(QString* warning) {
+        p_.save();
+        p_.setRenderHint(QPainter::Antialiasing, options_.Antialiasing);
+        p_.setRenderHint(QPainter::TextAntialiasing, true);
+        p_.fillRect(QRect(QPoint(0, 0), size_), colorToQColor(prefs_.BackgroundColor));
+        if (shows(SHOW_IMAGE))
+            drawBackgroundImage(warning);
+        if (shows(SHOW_RASTER))
+            drawRaster();
+        if (shows(SHOW_LINES)) {
+            drawLines();
+            drawLineTexts();
+        }
+        const int current = edit_ ? edit_->CurrentLineID : -1;
+        if (current != -1)
+            drawCurrentLine();
+        if (current > 0)
+            if (const MapLine* line = content_.line(current))
+                drawLineText(*line, false);
+        if (shows(SHOW_STATIONS) || shows(SHOW_MULTIPLE_STATIONS)) {
+            drawStations();
+            if (edit_ && edit_->StationMode)
+                drawCurrentStations();
+        }
+        if (edit_ && (edit_->StationMode || edit_->LineMode))
+            drawJunctions();
+        p_.restore();
+    }
+
+private:
+    bool shows(TShowElement element) const {
+        return (options_.ShowElements & showElementBit(element)) != 0;
+    }
+    int sc(int value) const { return zoomed_ ? RoundHalfEven(options_.Zoom * value) : value; }
+    bool editing() const { return edit_ && (edit_->StationMode || edit_->LineMode); }
+
+    QFont mapFont(const TLineMapFont& font, bool scaled) const {
+        QFont result(font.Name.isEmpty() ? QStringLiteral("Arial") : font.Name);
+        result.setPixelSize(LineMapFontPixelSize(font, scaled ? options_.Zoom : 1.0));
+        result.setBold(font.Bold);
+        result.setItalic(font.Italic);
+        result.setUnderline(font.Underline);
+        result.setStrikeOut(font.StrikeOut);
+        return result;
+    }
+
+    QPen outlinePen() const {
+        QPen pen(Qt::black);
+        pen.setWidth(outline_);
+        pen.setJoinStyle(Qt::MiterJoin);
+        return pen;
+    }
+
+    // A square box from (left, top) of `size` pixels with the outline inside it.
+    QRectF insideBox(double left, double top, double width, double height) const {
+        const double half = outline_ / 2.0;
+        return QRectF(left + half, top + half, std::max(width - outline_, 0.0),
+                      std::max(height - outline_, 0.0));
+    }
+
+    void drawBackgroundImage(QString* warning) {
+        QString file = options_.BackgroundImageOverride.trimmed();
+        if (file.isEmpty() && prefs_.BackgroundImageOn)
+            file = prefs_.BackgroundImage.trimmed();
+        if (file.isEmpty())
+            return;
+        const QString suffix = QFileInfo(file).suffix().toLower();
+        const char* format = nullptr;
+        if (suffix == QLatin1String("bmp"))
+            format = "BMP";
+        else if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+            format = "JPEG";
+        else if (suffix == QLatin1String("gif"))
+            format = "GIF";
+        else
+            return;
+        if (QFileInfo(file).isRelative() && !ProjectDir().isEmpty())
+            file = QDir(ProjectDir()).filePath(file);
+        QImageReader reader(file, format);
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            if (warning)
+                *warning = QStringLiteral("The background image %1 cannot be read: %2")
+                               .arg(QDir::toNativeSeparators(file), reader.errorString());
+            return;
+        }
+        p_.drawImage(QPoint(0, 0), image);
+    }
+
+    void drawRaster() {
+        if (prefs_.LineRasterWidth <= 0)
+            return;
+        QPen pen(QColor(192, 192, 192));
+        pen.setWidth(1);
+        pen.setCosmetic(true);
+        p_.save();
+        p_.setRenderHint(QPainter::Antialiasing, false);
+        p_.setPen(pen);
+        const int step = std::max(1, RoundHalfEven(options_.Zoom * prefs_.LineRasterWidth));
+        QVector<QLine> lines;
+        for (int i = 0; i <= size_.width() / step; ++i) {
+            const int x = RoundHalfEven(options_.Zoom * i * prefs_.LineRasterWidth);
+            lines.append(QLine(x, 0, x, size_.height()));
+        }
+        for (int i = 0; i <= size_.height() / step; ++i) {
+            const int y = RoundHalfEven(options_.Zoom * i * prefs_.LineRasterWidth);
+            lines.append(QLine(0, y, size_.width(), y));
+        }
+        p_.drawLines(lines);
+        p_.restore();
+    }
+
+    void setLinePen(int color, int width) {
+        QPen pen(colorToQColor(color));
+        pen.setWidth(std::max(sc(width), 1));
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        p_.setPen(pen);
+    }
+
+    void drawLines() {
+        const int current = edit_ ? edit_->CurrentLineID : -1;
+        QVector<QLineF> lines;
+        for (const MapLine& line : content_.Lines) {
+            if (line.LineID == current)
+                continue;
+            setLinePen(line.Color, line.DrawWidth);
+            lines.clear();
+            for (const MapSection& s : line.Sections)
+                lines.append(QLineF(sc(s.StartX), sc(s.StartY), sc(s.EndX), sc(s.EndY)));
+            p_.drawLines(lines);
+        }
+    }
+
+    void drawCurrentLine() {
+        setLinePen(edit_->CurrentLineColor, edit_->CurrentLineWidth);
+        QVector<QLineF> lines;
+        for (const TLineSection& s : edit_->Sections)
+            lines.append(QLineF(sc(s.StartX), sc(s.StartY), sc(s.EndX), sc(s.EndY)));
+        p_.drawLines(lines);
+    }
+
+    void drawLineTexts() {
+        const int current = edit_ ? edit_->CurrentLineID : -1;
+        for (const MapLine& line : content_.Lines)
+            if (line.LineID != current)
+                drawLineText(line, true);
+    }
+
+    void drawLineText(const MapLine& line, bool scaledFont) {
+        if ((!line.ShowStartLabel && !line.ShowEndLabel) || line.Sections.empty())
+            return;
+        const QFont font = mapFont(prefs_.LineTextFont, scaledFont);
+        p_.setFont(font);
+        const QFontMetrics metrics(font, p_.device());
+        const QString text = QLatin1Char(' ') + line.Name + QLatin1Char(' ');
+        const int w = metrics.horizontalAdvance(text);
+        const int ht = metrics.height();
+        const int d = prefs_.LineTextDistance;
+        const int g = int(std::trunc(d / 1.414 + 0.5));
+        if (line.ShowStartLabel) {
+            const MapSection& first = line.Sections.front();
+            const int x = sc(first.StartX) + sc(line.StartLabelOffsetX);
+            const int y = sc(first.StartY) + sc(line.StartLabelOffsetY);
+            const Point at = startLabelCorner(first.Degree, x, y, w, ht, d, g);
+            drawLabel(at, text, w, ht, metrics, line);
+        }
+        if (line.ShowEndLabel) {
+            const MapSection& last = line.Sections.back();
+            const int x = sc(last.EndX) + sc(line.EndLabelOffsetX);
+            const int y = sc(last.EndY) + sc(line.EndLabelOffsetY);
+            const Point at = endLabelCorner(last.Degree, x, y, w, ht, d, g);
+            drawLabel(at, text, w, ht, metrics, line);
+        }
+    }
+
+    static Point startLabelCorner(int degree, int x, int y, int w, int ht, int d, int g) {
+        switch (degree) {
+        case 0:
+            return {x - w / 2, y + d};
+        case 45:
+            return {x - (w + g), y + g};
+        case 90:
+            return {x - (w + d), y - ht / 2};
+        case 135:
+            return {x - (w + g), y - (ht + g)};
+        case 180:
+            return {x - w / 2, y - (ht + d)};
+        case 225:
+            return {x + g, y - (ht + g)};
+        case 270:
+            return {x + d, y - ht / 2};
+        default:
+            return {x + g, y + g};
+        }
+    }
+
+    static Point endLabelCorner(int degree, int x, int y, int w, int ht, int d, int g) {
+        switch (degree) {
+        case 0:
+            return {x - w / 2, y - (ht + d)};
+        case 45:
+            return {x + g, y - (ht + g)};
+        case 90:
+            return {x + d, y - ht / 2};
+        case 135:
+            return {x + g, y + g};
+        case 180:
+            return {x - w / 2, y + d};
+        case 225:
+            return {x - (w + g), y + g};
+        case 270:
+            return {x - (w + d), y - ht / 2};
+        default:
+            return {x - (w + g), y - (ht + g)};
+        }
+    }
+
+    void drawLabel(Point at, const QString& text, int w, int ht, const QFontMetrics& metrics,
+                   const MapLine& line) {
+        p_.fillRect(QRect(at.x, at.y, w, ht), colorToQColor(line.LabelBackgroundColor));
+        p_.setPen(colorToQColor(line.LabelColor));
+        p_.drawText(QPointF(at.x, at.y + metrics.ascent()), text);
+    }
+
+    // A name with its top-left corner at `at`, turned counter-clockwise about that corner.
+    void drawName(Point at, const QString& text, int rotation, const QFontMetrics& metrics) {
+        if (rotation == 0) {
+            p_.drawText(QPointF(at.x, at.y + metrics.ascent()), text);
+            return;
+        }
+        p_.save();
+        p_.translate(at.x, at.y);
+        p_.rotate(-rotation);
+        p_.drawText(QPointF(0, metrics.ascent()), text);
+        p_.restore();
+    }
+
+    void drawCircle(int x, int y) {
+        p_.setPen(outlinePen());
+        p_.setBrush(Qt::white);
+        p_.drawEllipse(insideBox(x - g_, y - g_, symbol_, symbol_));
+    }
+
+    void drawStation(const TStationTextPrefs& rule) {
+        drawCircle(rule.X, rule.Y);
+        drawStationName(rule, prefs_.StationFont);
+    }
+
+    void drawStationName(const TStationTextPrefs& rule, const TLineMapFont& mapFontPrefs) {
+        if (rule.Text.isEmpty())
+            return;
+        const QFont font = this->mapFont(mapFontPrefs, true);
+        p_.setFont(font);
+        p_.setPen(colorToQColor(mapFontPrefs.Color));
+        const QFontMetrics metrics(font, p_.device());
+        const Point at =
+            stationNamePosition(rule, metrics.horizontalAdvance(rule.Text), metrics.height());
+        drawName(at, rule.Text, rule.Rotation, metrics);
+    }
+
+    Point stationNamePosition(const TStationTextPrefs& rule, int w, int ht) const {
+        const int hw = w / 2;
+        const int hh = ht / 2;
+        const int s = stationShift_;
+        const int ox = sc(rule.OffsetX);
+        const int oy = sc(rule.OffsetY);
+        const int X = rule.X;
+        const int Y = rule.Y;
+        const int r = rule.Rotation;
+        // Names on sloping or upright lines: ABOVE_BELOW and BELOW_ABOVE have no placement of
+        // their own there and stand like ABOVE and BELOW.
+        const bool above = rule.Position == ABOVE || rule.Position == ABOVE_BELOW;
+        const TAlignment group = AlignmentOfDegree(rule.LineDegree).value_or(WE);
+        Point at;
+        switch (group) {
+        case NS:
+            if (above) {
+                at = {X - w + ox - s, Y - hh + oy};
+                if (r == -45)
+                    at = {at.x + TextShiftK(w),
+                          at.y + hh - TextShiftR(w) - TextShiftR(3.0 * ht / 4)};
+                else if (r == 45)
+                    at = {at.x + TextShiftK(w) - TextShiftR(ht),
+                          at.y + TextShiftR(w) + TextShiftR(ht / 4.0)};
+            } else {
+                at = {X + ox + s, Y - hh + oy};
+                if (r == -45)
+                    at = {at.x + TextShiftR(ht), at.y + hh - TextShiftR(ht / 4.0)};
+                else if (r == 45)
+                    at.y += hh - TextShiftR(3.0 * ht / 4);
+            }
+            return at;
+        case SWNE:
+            return above ? Point{X - hh - w + ox - s, Y - hh + oy}
+                         : Point{X + hh + ox + s, Y - hh + oy};
+        case NWSE:
+            return above ? Point{X + hh + ox + s, Y - hh + oy}
+                         : Point{X - hh - w + ox - s, Y - hh + oy};
+        case WE:
+            break;
+        }
+        int x = X + ox;
+        if (rule.TextDirection == DIRMIDDLE)
+            x = X - hw + ox;
+        else if (rule.TextDirection == DIRBOTTOM)
+            x = X - w + ox;
+        const bool corrected = rule.Position == ABOVE || rule.Position == BELOW;
+        if (above) {
+            at = {x, Y + oy - ht - s};
+            if (!corrected)
+                return at;
+            if (rule.TextDirection == DIRTOP) {
+                if (r == 45)
+                    at = {at.x - TextShiftR(ht / 4.0), at.y + TextShiftK(ht)};
+                else if (r == 90)
+                    at = {at.x - hh, at.y + ht};
+            } else if (rule.TextDirection == DIRBOTTOM) {
+                if (r == -90)
+                    at = {X + ox + hh, Y + oy - s - w};
+                else if (r == -45)
+                    at = {at.x + TextShiftR(ht / 4.0) + TextShiftK(w),
+                          at.y + TextShiftK(ht) - TextShiftR(w)};
+            }
+            return at;
+        }
+        at = {x, Y + oy + s};
+        if (!corrected)
+            return at;
+        if (rule.TextDirection == DIRTOP) {
+            if (r == -90)
+                at.x += hh;
+            else if (r == -45)
+                at.x += TextShiftR(3.0 * ht / 4);
+        } else if (rule.TextDirection == DIRBOTTOM) {
+            if (r == 45)
+                at = {at.x + TextShiftK(w) - TextShiftR(3.0 * ht / 4), at.y + TextShiftR(w)};
+            else if (r == 90)
+                at = {X + ox - hh, Y + oy + s + w};
+        }
+        return at;
+    }
+
+    int sectionDegree(const MapStationPlace& place) const {
+        const MapLine* line = content_.line(place.LineID);
+        const MapSection* section = line ? line->section(place.SectionID) : nullptr;
+        return section ? section->Degree : 90;
+    }
+
+    TStationTextPrefs ruleFor(const MapStationPlace& place, int x, int y) const {
+        return ResolveStationTextPrefsForDegree(content_, prefs_, x, y, place.StationID,
+                                                place.SectionID, place.LineID,
+                                                sectionDegree(place));
+    }
+
+    void drawStations() {
+        const int current = edit_ ? edit_->CurrentLineID : -1;
+        const bool skipCurrent = editing();
+        std::vector<const MapStationPlace*> rows;
+        rows.reserve(content_.Stations.size());
+        for (const MapStationPlace& place : content_.Stations)
+            if (!(skipCurrent && place.LineID == current))
+                rows.push_back(&place);
+
+        if (!shows(SHOW_MULTIPLE_STATIONS)) {
+            int previous = std::numeric_limits<int>::min();
+            for (const MapStationPlace* place : rows) {
+                const int x = sc(place->X), y = sc(place->Y);
+                if (place->StationID == previous)
+                    drawCircle(x, y);
+                else
+                    drawStation(ruleFor(*place, x, y));
+                previous = place->StationID;
+            }
+            return;
+        }
+        for (size_t begin = 0; begin < rows.size();) {
+            size_t end = begin + 1;
+            while (end < rows.size() && rows[end]->StationID == rows[begin]->StationID)
+                ++end;
+            drawStationGroup(std::span(rows.data() + begin, end - begin));
+            begin = end;
+        }
+    }
+
+    void drawStationGroup(std::span<const MapStationPlace* const> rows) {
+        const MapStationPlace& first = *rows.front();
+        const int x0 = sc(first.X), y0 = sc(first.Y);
+        int minX = x0, maxX = x0, minY = y0, maxY = y0;
+        bool parallel = prefs_.MultiStationRoundParallel;
+        int e = sectionDegree(first);
+        for (size_t i = 1; i < rows.size(); ++i) {
+            const MapStationPlace& row = *rows[i];
+            const int x = sc(row.X), y = sc(row.Y);
+            const int degree = sectionDegree(row);
+            const bool sameAxis = ((degree - e) % 180 + 180) % 180 == 0;
+            const bool straight = e % 90 == 0;
+            bool p = false;
+            if (parallel) {
+                if (!sameAxis)
+                    p = false;
+                else if (straight)
+                    p = x == x0 || y == y0;
+                else
+                    p = std::abs(x - x0) == std::abs(y - y0);
+            }
+            const bool extendsUp = y < minY;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+            // Rounded zoomed points can leave a diagonal box a pixel off square; keep the bar
+            // at 45 degrees.
+            if (zoomed_ && p && !straight && minX != maxX) {
+                if (extendsUp)
+                    minY = maxY - (maxX - minX);
+                else
+                    maxY = minY + (maxX - minX);
+            }
+            if (parallel)
+                parallel = sameAxis && (straight ? (minY == maxY || minX == maxX)
+                                                 : (maxX - minX == maxY - minY));
+            e = degree;
+        }
+
+        const MapStationPlace* reference = rows.back();
+        if (parallel && rows.size() > 1) {
+            const TAlignment group = AlignmentOfDegree(e).value_or(WE);
+            const bool above = prefs_.aStationDirectionPrefs[size_t(group)].Position == ABOVE;
+            auto key = [&](const MapStationPlace* row) {
+                return group == NS ? sc(row->X) : sc(row->Y);
+            };
+            reference = rows.front();
+            for (const MapStationPlace* row : rows) {
+                const int k = key(row), best = key(reference);
+                if (above ? k <= best : k >= best)
+                    reference = row;
+            }
+        }
+
+        if (rows.size() == 1) {
+            if (shows(SHOW_STATIONS))
+                drawStation(ruleFor(first, x0, y0));
+            return;
+        }
+        const bool singlePoint = minX == maxX && minY == maxY;
+        if (singlePoint) {
+            if (prefs_.MultiStationRoundSelfPos && prefs_.MultiStationTextInheritSelfPos)
+                drawStation(ruleFor(*reference, x0, y0));
+            else
+                drawInterchange(first.StationID, minX, minY, maxX, maxY);
+            return;
+        }
+        if (parallel)
+            drawParallelStation(*reference, e, minX, minY, maxX, maxY);
+        else
+            drawInterchange(first.StationID, minX, minY, maxX, maxY);
+    }
+
+    void drawParallelStation(const MapStationPlace& reference, int e, int minX, int minY, int maxX,
+                             int maxY) {
+        QLineF bar(minX, minY, maxX, maxY);
+        if (e == 135 || e == 315)
+            bar = QLineF(minX, maxY, maxX, minY);
+        // The symbol's centre line runs between the station points; a bar of the symbol's
+        // width with round ends, outlined like a station circle.
+        const double centre = (h_ - g_) / 2.0;
+        bar.translate(centre, centre);
+        QPen outer(Qt::black);
+        outer.setWidthF(symbol_);
+        outer.setCapStyle(Qt::RoundCap);
+        p_.setPen(outer);
+        p_.drawLine(bar);
+        QPen inner(Qt::white);
+        inner.setWidthF(std::max(symbol_ - 2 * outline_, 0));
+        inner.setCapStyle(Qt::RoundCap);
+        p_.setPen(inner);
+        p_.drawLine(bar);
+
+        const TAlignment group = AlignmentOfDegree(e).value_or(WE);
+        const bool above = prefs_.aStationDirectionPrefs[size_t(group)].Position == ABOVE;
+        Point anchor;
+        switch (e) {
+        case 0:
+        case 180:
+            anchor = {above ? minX : maxX, minY};
+            break;
+        case 45:
+        case 225:
+            anchor = above ? Point{minX, minY} : Point{maxX, maxY};
+            break;
+        case 135:
+        case 315:
+            anchor = above ? Point{maxX, minY} : Point{minX, maxY};
+            break;
+        default:
+            anchor = {minX, above ? minY : maxY};
+            break;
+        }
+        drawStationName(ruleFor(reference, anchor.x, anchor.y), prefs_.StationFont);
+    }
+
+    void drawInterchange(int stationID, int minX, int minY, int maxX, int maxY) {
+        const int x1 = minX - g_, y1 = minY - g_, x2 = maxX + h_, y2 = maxY + h_;
+        const bool round = prefs_.MultiStationRoundSelfPos && minX == maxX && minY == maxY;
+        p_.setPen(outlinePen());
+        p_.setBrush(Qt::white);
+        const QRectF box = insideBox(x1, y1, x2 - x1, y2 - y1);
+        if (round)
+            p_.drawEllipse(box);
+        else
+            p_.drawRect(box);
+
+        const TLineMapFont& fontPrefs = round ? prefs_.StationFont : prefs_.MultiStationFont;
+        const QString text = content_.stationName(stationID);
+        if (text.isEmpty())
+            return;
+        const QFont font = mapFont(fontPrefs, true);
+        p_.setFont(font);
+        p_.setPen(colorToQColor(fontPrefs.Color));
+        const QFontMetrics metrics(font, p_.device());
+        const int w = metrics.horizontalAdvance(text);
+        const int ht = metrics.height();
+
+        MultiStationTextRule rule;
+        if (const auto it = content_.MultiStationRules.constFind(stationID);
+            it != content_.MultiStationRules.constEnd()) {
+            rule = *it;
+        } else {
+            rule.Position = prefs_.MultiStationPosition;
+            rule.OffsetX = prefs_.MultiStationOffsetX;
+            rule.OffsetY = prefs_.MultiStationOffsetY;
+            rule.TextDirection = prefs_.MultiStationAlign;
+            rule.Rotation = prefs_.MultiStationRotation;
+        }
+        const int ox = sc(rule.OffsetX), oy = sc(rule.OffsetY), r = rule.Rotation;
+        const int cx = x1 + ox + (x2 - x1) / 2;
+        const int cy = y2 - (y2 - y1) / 2;
+        const int K = TextShiftK(w), Kh = TextShiftK(ht), K2 = TextShiftK2(ht);
+        const int Rw = TextShiftR(w), Rh = TextShiftR(ht);
+        Point at;
+        switch (rule.Position) {
+        case RIGHT_TOP_POS:
+            at = {x2 + ox + 1, y1 + oy};
+            if (r == -45)
+                at.x += Rh;
+            break;
+        case RIGHT_MIDDLE_POS:
+            at = {x2 + ox + 1, cy + oy - ht / 2};
+            if (r == -45)
+                at = {at.x + Rh, at.y + K2};
+            else if (r == 45)
+                at.y += K2;
+            break;
+        case RIGHT_BOTTOM_POS:
+            at = {x2 + ox + 1, y2 + oy - ht};
+            if (r == -45)
+                at = {at.x + Rh, at.y + Kh};
+            else if (r == 45)
+                at.y += Kh;
+            break;
+        case LEFT_TOP_POS:
+            at = {x1 + ox - 1 - w, y1 + oy};
+            if (r == -45)
+                at = {at.x + K, at.y - Rw};
+            else if (r == 45)
+                at = {at.x + K - Rh, at.y + Rw};
+            break;
+        case LEFT_MIDDLE_POS:
+            at = {x1 + ox - 1 - w, cy + oy - ht / 2};
+            if (r == -45)
+                at = {at.x + K, at.y + K2 - Rw};
+            else if (r == 45)
+                at = {at.x + K - Rh, at.y + K2 + Rw};
+            break;
+        case LEFT_BOTTOM_POS:
+            at = {x1 + ox - 1 - w, y2 + oy - ht};
+            if (r == -45)
+                at = {at.x + K, at.y + Kh - Rw};
+            else if (r == 45)
+                at = {at.x + K - Rh, at.y + Kh + Rw};
+            break;
+        case TOP_LEFT_POS:
+            at = {x1 + ox, y1 + oy - 1 - ht};
+            if (r == 45)
+                at.y += Kh;
+            else if (r == 90)
+                at.y += ht;
+            break;
+        case TOP_MIDDLE_POS:
+            at = {cx, y1 + oy - 1 - ht};
+            if (rule.TextDirection == DIRTOP) {
+                if (r == 45)
+                    at.y += Kh;
+            } else if (rule.TextDirection == DIRMIDDLE) {
+                if (r == 90)
+                    at = {cx - ht / 2, at.y + ht};
+                else
+                    at.x = cx - w / 2;
+            } else {
+                if (r == -45)
+                    at = {cx + K - w, at.y + Kh - Rw};
+                else
+                    at.x = cx - w;
+            }
+            break;
+        case TOP_RIGHT_POS:
+            at = {x2 + ox - w, y1 + oy - 1 - ht};
+            if (r == -90)
+                at = {x2 + ox, at.y + ht - w};
+            else if (r == -45)
+                at = {at.x + K, at.y + Kh - Rw};
+            break;
+        case BOTTOM_LEFT_POS:
+            at = {x1 + ox, y2 + oy + 1};
+            if (r == -90)
+                at.x += ht;
+            else if (r == -45)
+                at.x += Rh;
+            break;
+        case BOTTOM_MIDDLE_POS:
+            at = {cx, y2 + oy + 1};
+            if (rule.TextDirection == DIRTOP) {
+                if (r == -45)
+                    at.x += Rh;
+            } else if (rule.TextDirection == DIRMIDDLE) {
+                if (r == 90)
+                    at = {cx - ht / 2, at.y + w};
+                else
+                    at.x = cx - w / 2;
+            } else {
+                if (r == 45)
+                    at = {cx - Rw - Rh, at.y + Rw};
+                else
+                    at.x = cx - w;
+            }
+            break;
+        case BOTTOM_RIGHT_POS:
+            at = {x2 + ox - w, y2 + oy + 1};
+            if (r == 45)
+                at = {at.x + K - Rh, at.y + Rw};
+            else if (r == 90)
+                at = {x2 + ox - ht, at.y + w};
+            break;
+        }
+        drawName(at, text, r, metrics);
+    }
+
+    void drawCurrentStations() {
+        for (const TLineStation& station : edit_->Stations) {
+            if (!station.Visible)
+                continue;
+            const int index = station.SectionId - 1;
+            const int degree = index >= 0 && size_t(index) < edit_->Sections.size()
+                                   ? edit_->Sections[size_t(index)].Degree
+                                   : 90;
+            TStationTextPrefs rule = ResolveStationTextPrefsForDegree(
+                content_, prefs_, sc(station.X), sc(station.Y), station.StationID,
+                station.SectionId, edit_->CurrentLineID, degree);
+            if (rule.Text.isEmpty())
+                rule.Text = station.StationName;
+            drawStation(rule);
+        }
+    }
+
+    void drawJunctions() {
+        const int half = prefs_.LineDrawWidth / 2 + 2;
+        QPen pen(Qt::black);
+        pen.setWidth(outline_);
+        p_.setPen(pen);
+        p_.setBrush(Qt::red);
+        const TLineConnection* previous = nullptr;
+        for (const TLineConnection& junction : edit_->Junctions) {
+            if (previous && previous->X == junction.X && previous->Y == junction.Y)
+                continue;
+            previous = &junction;
+            const int x = sc(junction.X), y = sc(junction.Y);
+            p_.drawRect(insideBox(x - half, y - half, 2 * half + 1, 2 * half + 1));
+        }
+    }
+
+    QPainter& p_;
+    const LineMapContent& content_;
+    const TLineMapPrefs& prefs_;
+    const LineMapDrawOptions& options_;
+    const LineMapEditState* edit_ = nullptr;
+    QSize size_;
+    bool zoomed_ = false;
+    int symbol_ = 6;
+    int g_ = 3;
+    int h_ = 3;
+    int outline_ = 1;
+    int stationShift_ = 0;
+};
+
+} // namespace
+
+int LineMapFontPixelSize(const TLineMapFont& font, double zoom) {
+    const int points = zoom == 1.0 ? font.Size : RoundHalfEven(zoom * font.Size);
+    return std::max(1, int(std::lround(std::abs(points) * 96.0 / 72.0)));
+}
+
+QSize LineMapOutputSize(const TLineMapPrefs& prefs, const LineMapDrawOptions& options) {
+    const int width = options.Width > 0 ? options.Width : RoundHalfEven(prefs.Width * options.Zoom);
+    const int height =
+        options.Height > 0 ? options.Height : RoundHalfEven(prefs.Height * options.Zoom);
+    return QSize(std::max(width, 0), std::max(height, 0));
+}
+
+void DrawLineMap(QPainter& painter, const LineMapContent& content, const TLineMapPrefs& prefs,
+                 const LineMapDrawOptions& options, QString* warning) {
+    MapPainter(painter, content, prefs, options, LineMapOutputSize(prefs, options)).draw(warning);
+}
+
+QImage RenderLineMapImage(const LineMapContent& content, const TLineMapPrefs& prefs,
+                          const LineMapDrawOptions& options, QString* warning) {
+    const QSize size = LineMapOutputSize(prefs, options);
+    if (size.isEmpty() || qint64(size.width()) * size.height() > kMaxImagePixels)
+        return {};
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    // 96 dots per inch, the resolution the map's point sizes are meant for.
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    QPainter painter(&image);
+    DrawLineMap(painter, content, prefs, options, warning);
+    return image;
+}
+
+} // namespace ruvitrax

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "linemap/line_map_content.h"
+#include "linemap/line_map_model.h"
+#include "store/line_map_prefs.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+class QPainter;
+
+namespace ruvitrax {
+
+// The map editor's unsaved state of the line it edits; the renderer draws it over the stored
+// map in place of that line's stored rows.
+struct LineMapEditState {
+    int CurrentLineID = -1;
+    int CurrentLineColor = 0;
+    int CurrentLineWidth = 1;
+    TLineSectionArray Sections;
+    TLineStationArray Stations;
+    TLineConnectionArray Junctions;
+    bool StationMode = false;
+    bool LineMode = false;
+};
+
+struct LineMapDrawOptions {
+    TShowElements ShowElements = kShowAllElements;
+    // Map pixels to output pixels. Line widths, fonts, offsets and symbols scale with it.
+    double Zoom = 1.0;
+    // Output size in pixels; 0 takes the map's size times the zoom.
+    int Width = 0;
+    int Height = 0;
+    // When not empty, drawn instead of the map's own background image.
+    QString BackgroundImageOverride;
+    // Symbol outlines: 1 pixel in the editor's preview, proportional to the line width in
+    // print and export.
+    bool PrintOutlines = true;
+    bool Antialiasing = true;
+    const LineMapEditState* Edit = nullptr;
+};
+
+// The output size the options give for a map.
+QSize LineMapOutputSize(const TLineMapPrefs& prefs, const LineMapDrawOptions& options);
+
+// Draws a map onto any painter (an image, an SVG or PDF writer, a printer) whose device
+// covers the output size. Keeps nothing between calls. A background image that cannot be read
+// is left out and named in `warning`; everything else is drawn.
+void DrawLineMap(QPainter& painter, const LineMapContent& content, const TLineMapPrefs& prefs,
+                 const LineMapDrawOptions& options, QString* warning = nullptr);
+
+// The map drawn into a new image of the output size (a null image when the size is empty or
+// beyond what an image can hold).
+QImage RenderLineMapImage(const LineMapContent& content, const TLineMapPrefs& prefs,
+                          const LineMapDrawOptions& options, QString* warning = nullptr);
+
+// The pixel size of a map font at a zoom, as the map's point sizes are meant for a 96 dpi
+// screen.
+int LineMapFontPixelSize(const TLineMapFont& font, double zoom);
+
+} // namespace ruvitrax
