@@ -16,5 +16,6 @@ int runImportGtfsCommand(const QStringList& args, std::FILE* out);
 int runTimetableCommand(const QStringList& args, std::FILE* out);
 int runWebsiteCommand(const QStringList& args, std::FILE* out);
 int runRepairCommand(const QStringList& args, std::FILE* out);
+int runMapCommand(const QStringList& args, std::FILE* out); // needs a QGuiApplication
 
 } // namespace ruvitrax::cli

@@ -1,9 +1,12 @@
 #include "commands.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -44,13 +47,27 @@ void printUsage(std::FILE* to) {
                      "                 folder that can be opened in a browser or uploaded\n"
                      "  repair NAME.ppr\n"
                      "                 compute distances.ini and distances.js again from the\n"
-                     "                 timetables and drop stations and lines without a name\n");
+                     "                 timetables and drop stations and lines without a name\n"
+                     "  map NAME.ppr --list\n"
+                     "  map NAME.ppr --map NAME --out FILE.(png|jpg|bmp|svg|pdf)\n"
+                     "        [--zoom FACTOR | --width PIXELS | --height PIXELS]\n"
+                     "        [--layers raster,image,lines,stations,interchanges]\n"
+                     "                 list the line maps, or draw one into a picture, an SVG or\n"
+                     "                 a PDF file; an unknown map gives exit code 2\n");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // Drawing maps needs fonts, which need a GUI application; it runs without a screen.
+    const bool draws = argc > 1 && std::strcmp(argv[1], "map") == 0;
+    if (draws && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app;
+    if (draws)
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ruvitrax"));
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || args.first() == QLatin1String("--help") ||
@@ -77,6 +94,8 @@ int main(int argc, char** argv) {
         return ruvitrax::cli::runWebsiteCommand(args, stdout);
     if (command == QLatin1String("repair"))
         return ruvitrax::cli::runRepairCommand(args, stdout);
+    if (command == QLatin1String("map"))
+        return ruvitrax::cli::runMapCommand(args, stdout);
     std::fprintf(stderr, "ruvitrax: unknown command \"%s\"\n", qPrintable(command));
     printUsage(stderr);
     return 2;

@@ -1,5 +1,7 @@
 #include "linemap/line_map_export.h"
 
+#include "linemap/output_size.h"
+
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
@@ -11,7 +13,6 @@ namespace ruvitrax {
 
 namespace {
 
-constexpr qint64 kMaxOutputPixels = 530'000'000;
 constexpr int kDotsPerInch = 96;
 
 bool fail(QString* error, const QString& text) {
@@ -76,7 +77,7 @@ bool ExportLineMap(const QString& path, const LineMapContent& content, const TLi
     const QSize size = LineMapOutputSize(prefs, options);
     if (size.isEmpty())
         return fail(error, QStringLiteral("The map has no size to draw."));
-    if (qint64(size.width()) * size.height() > kMaxOutputPixels)
+    if (qint64(size.width()) * size.height() > kMaxMapOutputPixels)
         return fail(
             error,
             QStringLiteral("Value above maximum image size (width x height) of 530 megapixels"));

@@ -1,6 +1,7 @@
 #include "linemap/line_map_renderer.h"
 
 #include "linemap/map_geometry.h"
+#include "linemap/output_size.h"
 #include "store/project_paths.h"
 #include "util/color_helpers.h"
 
@@ -21,8 +22,6 @@
 namespace ruvitrax {
 
 namespace {
-
-constexpr qint64 kMaxImagePixels = 530'000'000;
 
 struct Point {
     int x = 0;
@@ -766,7 +765,7 @@ void DrawLineMap(QPainter& painter, const LineMapContent& content, const TLineMa
 QImage RenderLineMapImage(const LineMapContent& content, const TLineMapPrefs& prefs,
                           const LineMapDrawOptions& options, QString* warning) {
     const QSize size = LineMapOutputSize(prefs, options);
-    if (size.isEmpty() || qint64(size.width()) * size.height() > kMaxImagePixels)
+    if (size.isEmpty() || qint64(size.width()) * size.height() > kMaxMapOutputPixels)
         return {};
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull())

@@ -1,0 +1,253 @@
+#include "commands.h"
+
+#include "linemap/line_map_content.h"
+#include "linemap/line_map_export.h"
+#include "linemap/output_size.h"
+#include "store/data_module.h"
+#include "store/lookups.h"
+#include "store/project_file.h"
+#include "util/messages.h"
+
+#include <QFileInfo>
+
+namespace ruvitrax::cli {
+
+namespace {
+
+void printUsage() {
+    std::fprintf(stderr,
+                 "usage: ruvitrax map PROJECT.ppr --list\n"
+                 "       ruvitrax map PROJECT.ppr --map NAME --out FILE.(png|jpg|bmp|svg|pdf)\n"
+                 "         [--zoom FACTOR | --width PIXELS | --height PIXELS]\n"
+                 "         [--layers raster,image,lines,stations,interchanges]\n");
+}
+
+struct MapArguments {
+    QString project;
+    bool list = false;
+    QString map;
+    QString out;
+    double zoom = 0;
+    int width = 0;
+    int height = 0;
+    TShowElements layers = kShowPrintElements;
+};
+
+bool valueOf(const QStringList& args, qsizetype& i, QString& value) {
+    if (i + 1 >= args.size()) {
+        std::fprintf(stderr, "ruvitrax map: %s needs a value\n", qPrintable(args[i]));
+        return false;
+    }
+    value = args[++i];
+    return true;
+}
+
+bool positiveNumber(const QString& option, const QString& text, double& value) {
+    bool ok = false;
+    value = text.toDouble(&ok);
+    if (ok && value > 0 && value <= 1e6)
+        return true;
+    std::fprintf(stderr, "ruvitrax map: %s takes a positive number\n", qPrintable(option));
+    return false;
+}
+
+bool parseLayers(const QString& text, TShowElements& layers) {
+    static const std::pair<const char*, TShowElement> names[] = {
+        {"raster", SHOW_RASTER},
+        {"image", SHOW_IMAGE},
+        {"lines", SHOW_LINES},
+        {"stations", SHOW_STATIONS},
+        {"interchanges", SHOW_MULTIPLE_STATIONS},
+    };
+    layers = 0;
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool known = false;
+        for (const auto& [name, element] : names)
+            if (part.trimmed() == QLatin1String(name)) {
+                layers |= showElementBit(element);
+                known = true;
+            }
+        if (!known) {
+            std::fprintf(stderr,
+                         "ruvitrax map: unknown layer \"%s\" (raster, image, lines, stations, "
+                         "interchanges)\n",
+                         qPrintable(part));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool parse(const QStringList& args, MapArguments& a) {
+    int sizeOptions = 0;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& option = args[i];
+        QString value;
+        double number = 0;
+        if (option == QLatin1String("--list")) {
+            a.list = true;
+        } else if (option == QLatin1String("--map")) {
+            if (!valueOf(args, i, a.map))
+                return false;
+        } else if (option == QLatin1String("--out")) {
+            if (!valueOf(args, i, a.out))
+                return false;
+        } else if (option == QLatin1String("--zoom") || option == QLatin1String("--width") ||
+                   option == QLatin1String("--height")) {
+            if (!valueOf(args, i, value) || !positiveNumber(option, value, number))
+                return false;
+            ++sizeOptions;
+            if (option == QLatin1String("--zoom"))
+                a.zoom = number;
+            else if (option == QLatin1String("--width"))
+                a.width = int(number);
+            else
+                a.height = int(number);
+        } else if (option == QLatin1String("--layers")) {
+            if (!valueOf(args, i, value) || !parseLayers(value, a.layers))
+                return false;
+        } else if (!option.startsWith(QLatin1String("--")) && a.project.isEmpty()) {
+            a.project = option;
+        } else {
+            std::fprintf(stderr, "ruvitrax map: unknown argument \"%s\"\n", qPrintable(option));
+            return false;
+        }
+    }
+    if (sizeOptions > 1) {
+        std::fprintf(stderr, "ruvitrax map: give only one of --zoom, --width and --height\n");
+        return false;
+    }
+    if (a.project.isEmpty() || a.list == !(a.map.isEmpty() && a.out.isEmpty()) ||
+        (!a.list && (a.map.isEmpty() || a.out.isEmpty())))
+        return false;
+    return true;
+}
+
+// Lines drawn on a map: those with at least one section on it.
+int drawnLineCount(const LineMapContent& content) {
+    int count = 0;
+    for (const MapLine& line : content.Lines)
+        count += line.Sections.empty() ? 0 : 1;
+    return count;
+}
+
+int listMaps(std::FILE* out) {
+    Tdm1& dm = dm1();
+    std::vector<std::pair<int, QString>> maps;
+    dm.cdsLineMaps.open();
+    dm.cdsLineMaps.setIndexName(QStringLiteral("idxID"));
+    for (dm.cdsLineMaps.first(); !dm.cdsLineMaps.eof(); dm.cdsLineMaps.next())
+        maps.emplace_back(int(dm.cdsLineMaps.fieldByName(QStringLiteral("ID")).asInteger()),
+                          dm.cdsLineMaps.fieldByName(QStringLiteral("Name")).asString());
+    dm.cdsLineMaps.close();
+    for (const auto& [id, name] : maps) {
+        TLineMapPrefs prefs;
+        LineMapContent content;
+        if (LoadLineMapForDrawing(id, prefs, content))
+            std::fprintf(out, "%d\t%s\t%dx%d\t%d lines\n", id, qPrintable(name), prefs.Width,
+                         prefs.Height, drawnLineCount(content));
+        else
+            std::fprintf(out, "%d\t%s\tno preferences\t%d lines\n", id, qPrintable(name), 0);
+    }
+    return 0;
+}
+
+int findMap(const QString& name) {
+    const int id = LineMapIdByName(name);
+    if (id != -1)
+        return id;
+    // A map may also be named by its ID.
+    bool isNumber = false;
+    const int number = name.toInt(&isNumber);
+    if (!isNumber)
+        return -1;
+    Tdm1& dm = dm1();
+    dm.cdsLineMaps.open();
+    dm.cdsLineMaps.setIndexName(QStringLiteral("idxID"));
+    const bool found = dm.cdsLineMaps.findKey({FieldValue(qint64(number))});
+    dm.cdsLineMaps.close();
+    return found ? number : -1;
+}
+
+int drawMap(const MapArguments& a) {
+    const int mapID = findMap(a.map);
+    if (mapID == -1) {
+        std::fprintf(stderr, "ruvitrax map: the project has no map \"%s\"\n", qPrintable(a.map));
+        return 2;
+    }
+    if (LineMapFileFormatOf(a.out) == LineMapFileFormat::Unknown) {
+        std::fprintf(stderr,
+                     "ruvitrax map: %s: give a file ending in .png, .jpg, .bmp, .svg or "
+                     ".pdf\n",
+                     qPrintable(a.out));
+        return 2;
+    }
+    TLineMapPrefs prefs;
+    LineMapContent content;
+    QString error;
+    if (!LoadLineMapForDrawing(mapID, prefs, content, &error)) {
+        std::fprintf(stderr, "ruvitrax map: %s\n", qPrintable(error));
+        return 1;
+    }
+    for (const QString& problem : content.Problems)
+        std::fprintf(stderr, "ruvitrax map: %s\n", qPrintable(problem));
+
+    MapOutputSize size{1.0, prefs.Width, prefs.Height};
+    if (a.zoom > 0)
+        size = OutputSizeFromZoomPercent(a.zoom * 100.0, prefs.Width, prefs.Height);
+    else if (a.width > 0)
+        size = OutputSizeFromWidth(a.width, prefs.Width, prefs.Height);
+    else if (a.height > 0)
+        size = OutputSizeFromHeight(a.height, prefs.Width, prefs.Height);
+    if (!OutputSizeAllowed(size)) {
+        std::fprintf(stderr, "ruvitrax map: %dx%d: %s\n", size.Width, size.Height,
+                     size.Width > 0 && size.Height > 0
+                         ? "Value above maximum image size (width x height) of 530 megapixels"
+                         : "the image would be empty");
+        return 1;
+    }
+    LineMapDrawOptions options;
+    options.ShowElements = a.layers;
+    options.Zoom = size.Zoom;
+    options.Width = size.Width;
+    options.Height = size.Height;
+    QString warning;
+    if (!ExportLineMap(a.out, content, prefs, options, &error, &warning)) {
+        std::fprintf(stderr, "ruvitrax map: %s\n", qPrintable(error));
+        return 1;
+    }
+    if (!warning.isEmpty())
+        std::fprintf(stderr, "ruvitrax map: %s\n", qPrintable(warning));
+    return 0;
+}
+
+} // namespace
+
+int runMapCommand(const QStringList& args, std::FILE* out) {
+    MapArguments a;
+    if (!parse(args, a)) {
+        printUsage();
+        return 2;
+    }
+    if (!QFileInfo(a.project).isFile()) {
+        std::fprintf(stderr, "ruvitrax map: %s is not a file\n", qPrintable(a.project));
+        return 1;
+    }
+    RecordingMessageSink sink;
+    bool loaded = false;
+    {
+        ScopedMessageSink guard(&sink);
+        loaded = LoadProject(QFileInfo(a.project).absoluteFilePath());
+        for (const QString& message : sink.messages)
+            std::fprintf(stderr, "ruvitrax map: %s\n", qPrintable(message));
+        if (!loaded) {
+            std::fprintf(stderr, "ruvitrax map: %s cannot be read\n", qPrintable(a.project));
+            return 1;
+        }
+        if (a.list)
+            return listMaps(out);
+        return drawMap(a);
+    }
+}
+
+} // namespace ruvitrax::cli

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct CliResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliResult ruvitrax(const QStringList& args) {
+    QProcess p;
+    p.start(RUVITRAX_CLI, args);
+    p.waitForFinished(60000);
+    return CliResult{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                     QString::fromUtf8(p.readAllStandardError())};
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The hand-made project with its two maps, copied so that nothing touches the fixture.
+class CliMap : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QDir source(RUVITRAX_FIXTURES_DIR "/linemap_town");
+        for (const QString& name : source.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(source.filePath(name), dir_.filePath(name)));
+        project_ = dir_.filePath("LinemapTown.ppr");
+    }
+    CliResult draw(const QString& map, const QString& out, const QStringList& more = {}) {
+        return ruvitrax(QStringList{"map", project_, "--map", map, "--out", dir_.filePath(out)} +
+                        more);
+    }
+
+    QTemporaryDir dir_;
+    QString project_;
+};
+
+TEST_F(CliMap, ListsEveryMapWithItsSizeAndDrawnLines) {
+    const CliResult run = ruvitrax({"map", project_, "--list"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "1\tTown map\t800x600\t6 lines\n"
+                       "2\tBroken map\t400x300\t2 lines\n");
+}
+
+TEST_F(CliMap, DrawsAPictureAtTheMapsSizeOrAtAChosenZoomWidthOrHeight) {
+    struct Case {
+        QStringList options;
+        QSize size;
+    };
+    const Case cases[] = {
+        {{}, QSize(800, 600)},
+        {{"--zoom", "1.5"}, QSize(1200, 900)},
+        {{"--width", "400"}, QSize(400, 300)},
+        {{"--height", "150"}, QSize(200, 150)},
+    };
+    for (const Case& c : cases) {
+        const CliResult run = draw("Town map", "town.png", c.options);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QImage image(dir_.filePath("town.png"));
+        EXPECT_EQ(image.size(), c.size) << c.options.join(' ').toStdString();
+        // L1 runs red along y = 300 of the map between Centre and East.
+        const double zoom = double(c.size.width()) / 800;
+        EXPECT_EQ(image.pixel(int(600 * zoom), int(300 * zoom)) & 0xFFFFFF, 0xFF0000u)
+            << c.options.join(' ').toStdString();
+    }
+}
+
+TEST_F(CliMap, LayersChooseWhatIsDrawn) {
+    ASSERT_EQ(draw("1", "raster.bmp", {"--layers", "raster"}).exitCode, 0);
+    const QImage image(dir_.filePath("raster.bmp"));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.pixel(20, 7) & 0xFFFFFF, 0xC0C0C0u) << "the raster";
+    EXPECT_EQ(image.pixel(610, 301) & 0xFFFFFF, 0xFFFFFFu) << "no lines";
+}
+
+TEST_F(CliMap, SvgAndPdfAreDrawnAsPathsAndTextWithoutAPicture) {
+    ASSERT_EQ(draw("Town map", "town.svg").exitCode, 0);
+    const QByteArray svg = readFile(dir_.filePath("town.svg"));
+    EXPECT_TRUE(svg.contains("<svg")) << svg.left(200).toStdString();
+    EXPECT_TRUE(svg.contains("viewBox=\"0 0 800 600\""));
+    EXPECT_TRUE(svg.contains("<polyline") || svg.contains("<path"));
+    for (const char* name : {">Harbour<", ">Centre<", ">Branch A<", "> L5 <"})
+        EXPECT_TRUE(svg.contains(name)) << name;
+    EXPECT_FALSE(svg.contains("<image"));
+
+    ASSERT_EQ(draw("Town map", "town.pdf", {"--zoom", "2"}).exitCode, 0);
+    const QByteArray pdf = readFile(dir_.filePath("town.pdf"));
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_TRUE(pdf.contains("/Font")) << "text is text";
+    EXPECT_FALSE(pdf.contains("/Subtype /Image")) << "no embedded picture";
+    // One page of the map's output size: 1600 x 1200 pixels at 96 dpi are 1200 x 900 points.
+    EXPECT_TRUE(pdf.contains("/MediaBox [0 0 1200.000000 900.000000]")) << "page sized to the map";
+}
+
+TEST_F(CliMap, AMalformedMapIsDrawnWithItsFaultsReported) {
+    const CliResult run = draw("Broken map", "broken.png");
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("has the direction 30, but its end points give 90"))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("which does not exist")) << run.err.toStdString();
+    const QImage image(dir_.filePath("broken.png"));
+    ASSERT_EQ(image.size(), QSize(400, 300));
+    EXPECT_EQ(image.pixel(300, 150) & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST_F(CliMap, RefusesUnknownMapsFileTypesAndSizes) {
+    struct Case {
+        QStringList args;
+        int exitCode;
+        const char* message;
+    };
+    const QString png = dir_.filePath("x.png");
+    const Case cases[] = {
+        {{"--map", "Harbour map", "--out", png}, 2, "the project has no map \"Harbour map\""},
+        {{"--map", "Town map", "--out", dir_.filePath("x.gif")}, 2, ".png, .jpg, .bmp, .svg"},
+        {{"--map", "Town map", "--out", png, "--zoom", "2", "--width", "9"}, 2, "only one of"},
+        {{"--map", "Town map", "--out", png, "--layers", "lines,trees"}, 2, "unknown layer"},
+        {{"--map", "Town map", "--out", png, "--width", "30000", "--height", "20000"},
+         2,
+         "only one of"},
+        {{"--map", "Town map", "--out", png, "--width", "40000"}, 1, "530 megapixels"},
+        {{"--list", "--map", "Town map"}, 2, "usage"},
+    };
+    for (const Case& c : cases) {
+        const CliResult run = ruvitrax(QStringList{"map", project_} + c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(png)) << c.args.join(' ').toStdString();
+    }
+}
+
+} // namespace
