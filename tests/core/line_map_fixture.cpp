@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QGuiApplication>
 
+#include <memory>
+
 namespace ruvitrax::test {
 
 void ensureGuiApplication() {
@@ -16,7 +18,9 @@ void ensureGuiApplication() {
     static int argc = 1;
     static char name[] = "core_tests";
     static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);
+    // Destroyed when the test program ends, so that the font libraries let go of their memory.
+    static std::unique_ptr<QGuiApplication> application;
+    application = std::make_unique<QGuiApplication>(argc, argv);
 }
 
 bool copyFixtureFolder(const QString& fixture, const QString& target) {
