@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <queue>
 
 namespace ruvitrax {
 
@@ -20,6 +21,7 @@ std::vector<ExactJourney> ExactRouter::fastestJourneys(int from, int to, int dep
     if (from < 0 || to < 0 || from >= stations_ || to >= stations_ || from == to || maxRides < 1)
         return journeys;
     from_ = from;
+    leastMinutesTo(to);
     const size_t cells = size_t(maxRides + 1) * size_t(stations_);
     arrival_.assign(cells, kUnreached);
     parent_.assign(cells, Parent{});
@@ -85,7 +87,9 @@ void ExactRouter::scanRoute(int routeIndex, int firstStop, int round, int to, in
         const std::uint8_t flags = tt_.stopFlags[stop];
         if (trip >= 0 && (flags & ExactTimetable::kAlight)) {
             const int t = tt_.time(route, trip, i);
-            if (t <= latestArrival && t < best_[size_t(station)] && t < best_[size_t(to)]) {
+            const int least = leastToTarget_[size_t(station)];
+            if (t < best_[size_t(station)] && least != kUnreached && t + least <= latestArrival &&
+                t + least < best_[size_t(to)]) {
                 now[station] = t;
                 best_[size_t(station)] = t;
                 parents[station] = {routeIndex, trip, boardStop, i};
@@ -113,6 +117,32 @@ void ExactRouter::scanRoute(int routeIndex, int firstStop, int round, int to, in
         if (low < route.tripCount && (trip < 0 || low < trip)) {
             trip = low;
             boardStop = i;
+        }
+    }
+}
+
+void ExactRouter::leastMinutesTo(int to) {
+    if (leastTarget_ == to && leastToTarget_.size() == size_t(stations_))
+        return;
+    leastTarget_ = to;
+    leastToTarget_.assign(size_t(stations_), kUnreached);
+    using Entry = std::pair<int, int>; // minutes, station
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
+    leastToTarget_[size_t(to)] = 0;
+    queue.push({0, to});
+    while (!queue.empty()) {
+        const auto [minutes, station] = queue.top();
+        queue.pop();
+        if (minutes > leastToTarget_[size_t(station)])
+            continue;
+        for (int k = tt_.ridesIntoBegin[size_t(station)];
+             k < tt_.ridesIntoBegin[size_t(station) + 1]; ++k) {
+            const int from = tt_.rideFrom[size_t(k)];
+            const int reached = minutes + tt_.rideMinutes[size_t(k)];
+            if (reached < leastToTarget_[size_t(from)]) {
+                leastToTarget_[size_t(from)] = reached;
+                queue.push({reached, from});
+            }
         }
     }
 }
@@ -206,25 +236,21 @@ int FindExactConnections(const ExactTimetable& tt, const ExactQuery& query,
     for (int departAt = query.departure; departAt <= latest;) {
         if (step && !step(searched, int(kept.size())))
             break;
+        // Later departures only arrive later with as many rides: once the list is full, only a
+        // journey that arrives no later than some kept one can still replace it.
+        int arriveBy = latest;
+        if (int(kept.size()) >= query.maxConnections)
+            arriveBy = std::max_element(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
+                           return a.arrival < b.arrival;
+                       })->arrival;
         std::vector<ExactJourney> journeys = router.fastestJourneys(
-            from, to, departAt, query.maxTransfers + 1, query.transferMinutes, latest);
+            from, to, departAt, query.maxTransfers + 1, query.transferMinutes, arriveBy);
         ++searched;
         if (journeys.empty())
             break;
         std::sort(
             journeys.begin(), journeys.end(),
             [](const ExactJourney& a, const ExactJourney& b) { return a.arrival < b.arrival; });
-        // Later departures only arrive later with as many rides: once the list is full, a search
-        // whose journeys all arrive after every kept one can replace nothing, and nor can any
-        // search after it.
-        if (int(kept.size()) >= query.maxConnections) {
-            const int latestKept =
-                std::max_element(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
-                    return a.arrival < b.arrival;
-                })->arrival;
-            if (journeys.front().arrival > latestKept)
-                break;
-        }
         int nextDeparture = latest + 1;
         for (const ExactJourney& journey : journeys) {
             nextDeparture = std::min(nextDeparture, journey.departure + 1);

@@ -47,6 +47,8 @@ private:
     void scanRoute(int route, int firstStop, int round, int to, int transferMinutes,
                    int latestArrival);
     ExactJourney journeyTo(int to, int round) const;
+    // The least riding minutes from every station to `to` (kept while `to` stays the same).
+    void leastMinutesTo(int to);
 
     const ExactTimetable& tt_;
     int stations_ = 0;
@@ -58,6 +60,8 @@ private:
     std::vector<int> markedRoutes_;
     std::vector<std::uint8_t> marked_;
     std::vector<int> markedStations_;
+    int leastTarget_ = -1;
+    std::vector<int> leastToTarget_;
 };
 
 // What an exact query asks; stations are IDs.

@@ -6,6 +6,7 @@
 #include "util/messages.h"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <numeric>
 
@@ -185,9 +186,37 @@ public:
         std::vector<int> fill(counts.begin(), counts.end() - 1);
         for (size_t stop = 0; stop < tt_.stopStation.size(); ++stop)
             tt_.stationStops[size_t(fill[size_t(tt_.stopStation[stop])]++)] = int(stop);
+        leastRides();
     }
 
 private:
+    void leastRides() {
+        std::map<std::pair<int, int>, int> least; // (to, from) -> minutes
+        for (const ExactTimetable::Route& route : tt_.routes) {
+            for (int i = 0; i + 1 < route.stopCount; ++i) {
+                const int from = tt_.stopStation[size_t(route.firstStop + i)];
+                const int to = tt_.stopStation[size_t(route.firstStop + i + 1)];
+                if (from == to)
+                    continue;
+                int minutes = INT_MAX;
+                for (int trip = 0; trip < route.tripCount; ++trip)
+                    minutes =
+                        std::min(minutes, tt_.time(route, trip, i + 1) - tt_.time(route, trip, i));
+                auto [it, fresh] = least.emplace(std::make_pair(to, from), minutes);
+                if (!fresh)
+                    it->second = std::min(it->second, minutes);
+            }
+        }
+        tt_.ridesIntoBegin.assign(size_t(tt_.stationCount()) + 1, 0);
+        for (const auto& [stations, minutes] : least) {
+            ++tt_.ridesIntoBegin[size_t(stations.first) + 1];
+            tt_.rideFrom.push_back(stations.second);
+            tt_.rideMinutes.push_back(minutes);
+        }
+        std::partial_sum(tt_.ridesIntoBegin.begin(), tt_.ridesIntoBegin.end(),
+                         tt_.ridesIntoBegin.begin());
+    }
+
     int dense(int stationId) {
         if (stationId <= 0)
             return kNone;

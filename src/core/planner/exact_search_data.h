@@ -64,6 +64,13 @@ struct ExactTimetable {
     std::vector<int> stationStopsBegin;
     std::vector<int> stationStops;
     std::vector<int> stopRoute;
+    // The least riding minutes from a station to the next along any route, as lists of incoming
+    // rides per dense station: rides into s come from rideFrom[k] taking rideMinutes[k] for k in
+    // [ridesIntoBegin[s], ridesIntoBegin[s + 1]). No journey between two stations is faster than
+    // the least sum along them, which lets a search drop stations that cannot help.
+    std::vector<int> ridesIntoBegin;
+    std::vector<int> rideFrom;
+    std::vector<int> rideMinutes;
 
     int stationCount() const { return int(stationIds.size()); }
     int denseStation(int stationId) const {
