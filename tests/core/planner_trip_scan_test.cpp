@@ -9,11 +9,11 @@ using namespace ruvitrax::test;
 
 namespace {
 
-constexpr int kNo = TimetableGrid::kNoStop;
+constexpr int kNo = TripTimetableGrid::kNoStop;
 
 // A two-position timetable: one (departure, arrival) pair of decoded cells per course.
-TimetableGrid grid(const std::vector<std::pair<int, int>>& rows) {
-    TimetableGrid g(int(rows.size()), 2);
+TripTimetableGrid grid(const std::vector<std::pair<int, int>>& rows) {
+    TripTimetableGrid g(int(rows.size()), 2);
     for (size_t r = 0; r < rows.size(); ++r) {
         g.setId(int(r), int(r + 1));
         g.setCell(int(r), 1, rows[r].first, false);
@@ -35,7 +35,7 @@ void PrintTo(const Found& f, std::ostream* os) {
         << f.course << "}";
 }
 
-std::vector<Found> scan(const TimetableGrid& g, const TripScanLimits& limits) {
+std::vector<Found> scan(const TripTimetableGrid& g, const TripScanLimits& limits) {
     std::vector<TTrip> trips;
     scanTimetableTrips(g, 1, 2, 1, 7, limits, trips);
     std::vector<Found> found;
@@ -105,7 +105,7 @@ TEST(PlannerTripScan, CoursesAndIntervalRows) {
 }
 
 TEST(PlannerTripScan, MissingIntervalIsReportedEachTimeItIsRead) {
-    TimetableGrid g(3, 2);
+    TripTimetableGrid g(3, 2);
     for (int r = 0; r < 3; ++r)
         g.setId(r, r + 1);
     g.setCell(0, 1, 360, false);

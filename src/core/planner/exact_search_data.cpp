@@ -35,7 +35,7 @@ struct Course {
 
 class CourseReader {
 public:
-    CourseReader(const TimetableGrid& grid, const std::vector<LineRoutePositions::Stop>& stops)
+    CourseReader(const TripTimetableGrid& grid, const std::vector<LineRoutePositions::Stop>& stops)
         : grid_(grid), stops_(stops) {}
 
     // Every course of the timetable, the trips of interval rows laid out between the rows that
@@ -106,7 +106,7 @@ private:
         }
     }
 
-    const TimetableGrid& grid_;
+    const TripTimetableGrid& grid_;
     const std::vector<LineRoutePositions::Stop>& stops_;
 };
 
@@ -150,7 +150,7 @@ public:
             positions_.positions(lineId).stops(dayGroupId, direction);
         if (stops.size() < 2)
             return;
-        std::shared_ptr<const TimetableGrid> grid =
+        std::shared_ptr<const TripTimetableGrid> grid =
             loadTimetableGrid(lineConnectionId, intervalMinutes_);
         if (!grid)
             return;

@@ -6,7 +6,7 @@
 
 namespace ruvitrax {
 
-class TimetableGrid;
+class TripTimetableGrid;
 
 // The day groups whose timetables run on the asked day and on the days before and after it.
 // A trip of the day before that runs past midnight can still be taken early on the asked day, and
@@ -34,7 +34,7 @@ struct ExactTimetable {
         int lineId = 0;
         int dayGroupId = 0;
         int direction = 0;
-        std::shared_ptr<const TimetableGrid> grid;
+        std::shared_ptr<const TripTimetableGrid> grid;
     };
     struct Route {
         int firstStop = 0; // into the per-stop arrays

@@ -26,7 +26,8 @@ void TPlanner::tripStops(size_t legIndex, const Leg& leg, const TTrip& trip,
                          std::vector<int>& stops, bool& repeats) {
     stops.clear();
     repeats = false;
-    const TimetableGrid* grid = timetables_.timetable(leg.LineID, trip.DayGroupID, trip.Direction);
+    const TripTimetableGrid* grid =
+        timetables_.timetable(leg.LineID, trip.DayGroupID, trip.Direction);
     const int row = grid ? grid->rowOfId(trip.CourseID) : -1;
     if (row < 0)
         return; // a course that cannot be found is not walked
@@ -44,7 +45,7 @@ void TPlanner::tripStops(size_t legIndex, const Leg& leg, const TTrip& trip,
         const LineRoutePositions::Stop& stop = positions[at];
         const int slot = data_.stationSlot(stop.station);
         if (stop.station != previousStation &&
-            grid->cell(row, stop.position) != TimetableGrid::kNoStop && slot > 0) {
+            grid->cell(row, stop.position) != TripTimetableGrid::kNoStop && slot > 0) {
             if (std::find(stops.begin(), stops.end(), slot) != stops.end())
                 repeats = true;
             stops.push_back(slot);

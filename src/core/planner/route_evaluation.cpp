@@ -93,7 +93,7 @@ void TPlanner::evaluateRouteList(const std::vector<int>& route, int transfers) {
         limits.earliestFromMinutes = data_.minutes(route.front(), leg.FromStationID);
         for (const PositionPair& pair :
              positionPairs(leg.LineID, leg.FromStationID, leg.ToStationID)) {
-            if (const TimetableGrid* grid =
+            if (const TripTimetableGrid* grid =
                     timetables_.timetable(leg.LineID, pair.dayGroupId, pair.direction))
                 scanTimetableTrips(*grid, pair.from, pair.to, pair.direction, pair.dayGroupId,
                                    limits, leg.trips);

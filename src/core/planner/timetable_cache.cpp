@@ -8,11 +8,11 @@
 
 namespace ruvitrax {
 
-TimetableGrid::TimetableGrid(int courseCount, int positionCount)
+TripTimetableGrid::TripTimetableGrid(int courseCount, int positionCount)
     : courses_(std::max(courseCount, 0)), positions_(std::max(positionCount, 0)),
       cells_(size_t(courses_) * size_t(positions_), kNoStop), ids_(size_t(courses_), 0) {}
 
-void TimetableGrid::setCell(int row, int position, int value, bool missingInterval) {
+void TripTimetableGrid::setCell(int row, int position, int value, bool missingInterval) {
     const size_t index = size_t(row) * size_t(positions_) + size_t(position - 1);
     cells_[index] = value;
     if (missingInterval) {
@@ -22,7 +22,7 @@ void TimetableGrid::setCell(int row, int position, int value, bool missingInterv
     }
 }
 
-int TimetableGrid::rowOfId(int id) const {
+int TripTimetableGrid::rowOfId(int id) const {
     // IDs run 1, 2, ... in row order in every file the program writes; search in case not.
     if (id >= 1 && id <= courses_ && ids_[size_t(id - 1)] == id)
         return id - 1;
@@ -30,8 +30,8 @@ int TimetableGrid::rowOfId(int id) const {
     return it == ids_.end() ? -1 : int(it - ids_.begin());
 }
 
-std::unique_ptr<TimetableGrid> loadTimetableGrid(int lineConnectionId,
-                                                 const std::map<int, int>& intervalMinutes) {
+std::unique_ptr<TripTimetableGrid> loadTimetableGrid(int lineConnectionId,
+                                                     const std::map<int, int>& intervalMinutes) {
     Table table(QStringLiteral("cdsTimeTable"));
     if (!loadTimetable(lineConnectionId, table))
         return nullptr;
@@ -47,7 +47,7 @@ std::unique_ptr<TimetableGrid> loadTimetableGrid(int lineConnectionId,
         }
     }
     const int idField = table.fieldIndex(QStringLiteral("ID"));
-    auto grid = std::make_unique<TimetableGrid>(table.recordCount(), positionCount);
+    auto grid = std::make_unique<TripTimetableGrid>(table.recordCount(), positionCount);
     table.open();
     int row = 0;
     for (table.first(); !table.eof(); table.next(), ++row) {
@@ -114,7 +114,7 @@ void TimetableCache::free() {
             entries.clear();
 }
 
-const TimetableGrid* TimetableCache::timetable(int lineId, int dayGroupId, int direction) {
+const TripTimetableGrid* TimetableCache::timetable(int lineId, int dayGroupId, int direction) {
     if (lineId <= 0 || (direction != 1 && direction != 2))
         return nullptr;
     auto& lines = byDirection_[direction - 1];

@@ -15,11 +15,11 @@ namespace ruvitrax {
 // cell become kNoStop, an interval reference becomes minus its interval's minutes, and a
 // reference to an interval that does not exist keeps its raw value and is marked, so that the
 // scan can report it each time it reads the cell.
-class TimetableGrid {
+class TripTimetableGrid {
 public:
     static constexpr int kNoStop = 9999;
 
-    TimetableGrid(int courseCount, int positionCount);
+    TripTimetableGrid(int courseCount, int positionCount);
 
     int courseCount() const { return courses_; }
     int positionCount() const { return positions_; }
@@ -53,8 +53,8 @@ using LineConnectionKey = std::tuple<int, int, int>;
 
 // Reads tt_<lineConnectionId>.ptf into a grid; null when the file cannot be read.
 // `intervalMinutes` maps an interval ID to its minutes.
-std::unique_ptr<TimetableGrid> loadTimetableGrid(int lineConnectionId,
-                                                 const std::map<int, int>& intervalMinutes);
+std::unique_ptr<TripTimetableGrid> loadTimetableGrid(int lineConnectionId,
+                                                     const std::map<int, int>& intervalMinutes);
 
 // The timetables of the chosen day, one cache per direction, each keeping per line one grid for
 // every line connection (day group) read so far; kept until freed.
@@ -70,14 +70,14 @@ public:
     }
     // The timetable of (line, day group, direction); null when there is no such line
     // connection or its file cannot be read.
-    const TimetableGrid* timetable(int lineId, int dayGroupId, int direction);
+    const TripTimetableGrid* timetable(int lineId, int dayGroupId, int direction);
     int loadedCount() const;
 
 private:
     struct Entry {
         int dayGroupId;
         int lineConnectionId; // -1: none
-        std::unique_ptr<TimetableGrid> grid;
+        std::unique_ptr<TripTimetableGrid> grid;
     };
     std::vector<std::vector<Entry>> byDirection_[2];
     std::map<int, int> intervalMinutes_;

@@ -13,7 +13,7 @@ namespace {
 constexpr int kLastMinute = 2879;
 constexpr int kLastArrival = 2878;
 
-int readCell(const TimetableGrid& grid, int row, int position) {
+int readCell(const TripTimetableGrid& grid, int row, int position) {
     const int value = grid.cell(row, position);
     if (grid.missingInterval(row, position))
         ShowMessage(
@@ -28,8 +28,9 @@ bool isTime(int value) {
 
 } // namespace
 
-void scanTimetableTrips(const TimetableGrid& grid, int fromPosition, int toPosition, int direction,
-                        int dayGroupId, const TripScanLimits& limits, std::vector<TTrip>& trips) {
+void scanTimetableTrips(const TripTimetableGrid& grid, int fromPosition, int toPosition,
+                        int direction, int dayGroupId, const TripScanLimits& limits,
+                        std::vector<TTrip>& trips) {
     const int start = limits.start;
     const int latest = limits.start + limits.bound;
     int fromInterval = 0;

@@ -4,7 +4,7 @@
 
 namespace ruvitrax {
 
-class TimetableGrid;
+class TripTimetableGrid;
 
 // One course of one leg, as found in a timetable.
 struct TTrip {
@@ -31,7 +31,8 @@ struct TripScanLimits {
 // Appends the trips of one position pair of one timetable, scanning its courses in ID order and
 // expanding interval rows. A reference to a missing interval row is reported each time a cell
 // holding it is read.
-void scanTimetableTrips(const TimetableGrid& grid, int fromPosition, int toPosition, int direction,
-                        int dayGroupId, const TripScanLimits& limits, std::vector<TTrip>& trips);
+void scanTimetableTrips(const TripTimetableGrid& grid, int fromPosition, int toPosition,
+                        int direction, int dayGroupId, const TripScanLimits& limits,
+                        std::vector<TTrip>& trips);
 
 } // namespace ruvitrax
