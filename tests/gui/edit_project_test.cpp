@@ -1,6 +1,6 @@
 #include "gui/editors/edit_project.h"
-#include "store/network_reads.h"
 #include "gui/ui/frame_color_choice_2.h"
+#include "store/network_reads.h"
 #include "store/prj_params.h"
 #include "store/project_options.h"
 #include "util/messages.h"

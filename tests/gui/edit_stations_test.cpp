@@ -1,6 +1,6 @@
 #include "gui/editors/edit_stations.h"
-#include "store/network_reads.h"
 #include "store/lookups.h"
+#include "store/network_reads.h"
 #include "store/station_edits.h"
 #include "util/messages.h"
 

@@ -1,11 +1,11 @@
 #include "gui/app/main_window.h"
 #include "gui/app/program_start.h"
-#include "store/sample_project.h"
 #include "gui/app/update_prefs_form.h"
 #include "gui/app/update_settings.h"
 #include "gui/app/window_registry.h"
 #include "gui/ui/radio_group.h"
 #include "gui/website/web_view.h"
+#include "store/sample_project.h"
 #include "util/messages.h"
 
 #include "gui_test_support.h"
