@@ -10,12 +10,14 @@
 #include <QFontMetrics>
 #include <QImageReader>
 #include <QLineF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <limits>
 #include <span>
 
@@ -94,6 +96,31 @@ private:
         return result;
     }
 
+    // A map uses a handful of fonts for a thousand names: each is made and measured once per
+    // drawing and set on the painter only when it changes.
+    struct FontInUse {
+        const TLineMapFont* prefs;
+        bool scaled;
+        QFont font;
+        QFontMetrics metrics;
+    };
+    const QFontMetrics& useFont(const TLineMapFont& fontPrefs, bool scaled) {
+        auto found = std::find_if(fonts_.begin(), fonts_.end(), [&](const FontInUse& f) {
+            return f.prefs == &fontPrefs && f.scaled == scaled;
+        });
+        if (found == fonts_.end()) {
+            const QFont font = mapFont(fontPrefs, scaled);
+            fonts_.push_back({&fontPrefs, scaled, font, QFontMetrics(font, p_.device())});
+            found = std::prev(fonts_.end());
+        }
+        const size_t index = size_t(found - fonts_.begin());
+        if (index != currentFont_) {
+            p_.setFont(found->font);
+            currentFont_ = index;
+        }
+        return found->metrics;
+    }
+
     QPen outlinePen() const {
         QPen pen(Qt::black);
         pen.setWidth(outline_);
@@ -156,16 +183,57 @@ private:
             const int y = RoundHalfEven(options_.Zoom * i * prefs_.LineRasterWidth);
             lines.append(QLine(0, y, size_.width(), y));
         }
-        p_.drawLines(lines);
+        // On pictures a one-pixel rectangle per raster line is the painter's fastest fill;
+        // a drawn line would be set pixel by pixel.
+        if (p_.paintEngine() && p_.paintEngine()->type() == QPaintEngine::Raster &&
+            p_.transform().isIdentity()) {
+            for (const QLine& line : lines)
+                p_.fillRect(QRect(line.p1(), line.p2()), pen.color());
+        } else {
+            p_.drawLines(lines);
+        }
         p_.restore();
     }
 
-    void setLinePen(int color, int width) {
+    // Sections are drawn with round ends, so that the sections of a line join without gaps.
+    // On pictures the painter strokes a round-ended wide line by the slow general path; a
+    // flat-ended line with a disc on each distinct end point covers the same pixels at a
+    // fraction of the time. SVG and PDF keep the round-ended lines, one element per section.
+    void drawSections(int color, int width, const QVector<QLineF>& sections) {
+        if (sections.isEmpty())
+            return;
+        const int penWidth = std::max(sc(width), 1);
         QPen pen(colorToQColor(color));
-        pen.setWidth(std::max(sc(width), 1));
-        pen.setCapStyle(Qt::RoundCap);
+        pen.setWidth(penWidth);
         pen.setJoinStyle(Qt::RoundJoin);
+        const bool picture = p_.paintEngine() && p_.paintEngine()->type() == QPaintEngine::Raster;
+        if (!picture || penWidth <= 2) {
+            pen.setCapStyle(Qt::RoundCap);
+            p_.setPen(pen);
+            for (const QLineF& section : sections)
+                p_.drawLine(section);
+            return;
+        }
+        pen.setCapStyle(Qt::FlatCap);
         p_.setPen(pen);
+        for (const QLineF& section : sections)
+            p_.drawLine(section);
+        QVector<QPointF> ends;
+        ends.reserve(2 * sections.size());
+        for (const QLineF& section : sections) {
+            ends.append(section.p1());
+            ends.append(section.p2());
+        }
+        std::sort(ends.begin(), ends.end(), [](const QPointF& a, const QPointF& b) {
+            return std::pair(a.x(), a.y()) < std::pair(b.x(), b.y());
+        });
+        ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+        p_.setPen(Qt::NoPen);
+        p_.setBrush(pen.color());
+        const double radius = penWidth / 2.0;
+        for (const QPointF& end : ends)
+            p_.drawEllipse(end, radius, radius);
+        p_.setBrush(Qt::NoBrush);
     }
 
     void drawLines() {
@@ -174,20 +242,18 @@ private:
         for (const MapLine& line : content_.Lines) {
             if (line.LineID == current)
                 continue;
-            setLinePen(line.Color, line.DrawWidth);
             lines.clear();
             for (const MapSection& s : line.Sections)
                 lines.append(QLineF(sc(s.StartX), sc(s.StartY), sc(s.EndX), sc(s.EndY)));
-            p_.drawLines(lines);
+            drawSections(line.Color, line.DrawWidth, lines);
         }
     }
 
     void drawCurrentLine() {
-        setLinePen(edit_->CurrentLineColor, edit_->CurrentLineWidth);
         QVector<QLineF> lines;
         for (const TLineSection& s : edit_->Sections)
             lines.append(QLineF(sc(s.StartX), sc(s.StartY), sc(s.EndX), sc(s.EndY)));
-        p_.drawLines(lines);
+        drawSections(edit_->CurrentLineColor, edit_->CurrentLineWidth, lines);
     }
 
     void drawLineTexts() {
@@ -200,9 +266,7 @@ private:
     void drawLineText(const MapLine& line, bool scaledFont) {
         if ((!line.ShowStartLabel && !line.ShowEndLabel) || line.Sections.empty())
             return;
-        const QFont font = mapFont(prefs_.LineTextFont, scaledFont);
-        p_.setFont(font);
-        const QFontMetrics metrics(font, p_.device());
+        const QFontMetrics& metrics = useFont(prefs_.LineTextFont, scaledFont);
         const QString text = QLatin1Char(' ') + line.Name + QLatin1Char(' ');
         const int w = metrics.horizontalAdvance(text);
         const int ht = metrics.height();
@@ -300,10 +364,8 @@ private:
     void drawStationName(const TStationTextPrefs& rule, const TLineMapFont& mapFontPrefs) {
         if (rule.Text.isEmpty())
             return;
-        const QFont font = this->mapFont(mapFontPrefs, true);
-        p_.setFont(font);
+        const QFontMetrics& metrics = useFont(mapFontPrefs, true);
         p_.setPen(colorToQColor(mapFontPrefs.Color));
-        const QFontMetrics metrics(font, p_.device());
         const Point at =
             stationNamePosition(rule, metrics.horizontalAdvance(rule.Text), metrics.height());
         drawName(at, rule.Text, rule.Rotation, metrics);
@@ -565,10 +627,8 @@ private:
         const QString text = content_.stationName(stationID);
         if (text.isEmpty())
             return;
-        const QFont font = mapFont(fontPrefs, true);
-        p_.setFont(font);
+        const QFontMetrics& metrics = useFont(fontPrefs, true);
         p_.setPen(colorToQColor(fontPrefs.Color));
-        const QFontMetrics metrics(font, p_.device());
         const int w = metrics.horizontalAdvance(text);
         const int ht = metrics.height();
 
@@ -741,6 +801,8 @@ private:
     int h_ = 3;
     int outline_ = 1;
     int stationShift_ = 0;
+    std::deque<FontInUse> fonts_; // stable references
+    size_t currentFont_ = size_t(-1);
 };
 
 } // namespace
