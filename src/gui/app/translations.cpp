@@ -160,6 +160,21 @@ const QList<EnglishText> kEnglishTexts = {
     {"TfmEditLineStations", "btClose", "Caption", "Close window"},
     {"TfmEditLineStations", "lLineName", "Caption", "Line"},
 
+    // TfmEditTimeTable
+    {"TfmEditTimeTable", "sbDeleteColumn", "Caption", "Delete column"},
+    {"TfmEditTimeTable", "lDays", "Caption", "Days:"},
+    {"TfmEditTimeTable", "bbWebCopy", "Caption", "Import HTML"},
+    {"TfmEditTimeTable", "btSave", "Caption", "Save changes"},
+    {"TfmEditTimeTable", "lDirection", "Caption", "Direction:"},
+    {"TfmEditTimeTable", "sbInsertColumn", "Caption", "Insert column"},
+    {"TfmEditTimeTable", "sbPaste", "Caption", "Insert HTML selection"},
+    {"TfmEditTimeTable", "btCancel", "Caption", "Close without save"},
+    {"TfmEditTimeTable", "sbTimeTableDelete", "Caption", "Delete timetable"},
+    {"TfmEditTimeTable", "lLinie", "Caption", "Line:"},
+    {"TfmEditTimeTable", "", "Caption", "Edit timetable"},
+    {"TfmEditTimeTable", "btClose", "Caption", "Close window"},
+    {"TfmEditTimeTable", "btHelp", "Caption", "Help"},
+    {"TfmEditTimeTable", "btTimeTableEdit", "Caption", "Edit timetable"},
     // TfmWebCopy
     {"TfmWebCopy", "leURL", "EditLabel.Caption", "Web URL"},
     {"TfmWebCopy", "cbAction", "Items[1]", "Duplicate"},

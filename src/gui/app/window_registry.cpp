@@ -12,6 +12,8 @@
 #include "gui/editors/edit_stations.h"
 #include "gui/planner/query.h"
 #include "gui/planner/query_options.h"
+#include "gui/timetable/edit_timetable.h"
+#include "gui/timetable/edit_timetable_help.h"
 #include "gui/timetable/web_copy.h"
 #include "gui/website/create_website.h"
 #include "gui/website/web_view.h"
@@ -48,7 +50,9 @@ void WindowRegistry::createWindows() {
     auto* editLineStations = add(std::make_unique<TfmEditLineStations>());
     QObject::connect(editLineStations, &TfmEditLineStations::lineStationsSaved, main,
                      &TfmMain::lineStationsSaved);
-    add(std::make_unique<TfmWebCopy>());
+    auto* editTimeTable = add(std::make_unique<TfmEditTimeTable>());
+    editTimeTable->setWebCopy(add(std::make_unique<TfmWebCopy>()));
+    editTimeTable->setHelpWindow(add(std::make_unique<TfmTimeTableEditorHelp>()));
     add(std::make_unique<TfmFehlerkorrektur>());
     add(std::make_unique<TAboutBox>());
     auto* createWebsite = add(std::make_unique<TfmCreateWebsite>());

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "gui/editors/editor_window.h"
+#include "timetable/timetable_edit_session.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+namespace ruvitrax {
+
+class TfmTimeTableEditorHelp;
+class TfmWebCopy;
+class TimetableGridView;
+
+// The timetable editor: a line, day group and direction are chosen, their timetable is edited
+// in a grid of positions and courses with the entry shorthand, and saved to the timetable files.
+class TfmEditTimeTable : public TEditorWindow {
+    Q_OBJECT
+public:
+    explicit TfmEditTimeTable(QWidget* parent = nullptr);
+
+    // The paste window and the help window, created beside this one.
+    void setWebCopy(TfmWebCopy* webCopy);
+    void setHelpWindow(TfmTimeTableEditorHelp* help) { help_ = help; }
+
+    TimetableEditSession& session() { return session_; }
+
+    void FormShow() override;
+    void btTimeTableEditClick();
+    void btSaveClick();
+    void btCancelClick();
+    void sbTimeTableDeleteClick();
+    void sbInsertColumnClick();
+    void sbDeleteColumnClick();
+    void bbWebCopyClick();
+    void sbPasteClick();
+    void btHelpClick();
+    void undo();
+    void redo();
+
+protected:
+    void cancelEditing() override;
+    void FormHide() override;
+
+private:
+    void endEditing();
+    void cellLeft(const QModelIndex& left, bool byEnter);
+    void moveTo(int course, int position);
+    int currentCourse() const;
+
+    TimetableEditSession session_;
+    TfmWebCopy* webCopy_ = nullptr;
+    TfmTimeTableEditorHelp* help_ = nullptr;
+
+    QLabel* lLinie;
+    QComboBox* cbLines;
+    QLabel* lDays;
+    QComboBox* cbDays;
+    QLabel* lDirection;
+    QComboBox* cbDirection;
+    QPushButton* btTimeTableEdit;
+    QWidget* pTimeTableEdit;
+    QPushButton* bbWebCopy;
+    QPushButton* sbPaste;
+    QPushButton* sbInsertColumn;
+    QPushButton* sbDeleteColumn;
+    QPushButton* sbTimeTableDelete;
+    QToolButton* tbUndo;
+    QToolButton* tbRedo;
+    QPushButton* btHelp;
+    TimetableGridView* sgTimeTable;
+    QPushButton* btSave;
+    QPushButton* btCancel;
+    QPushButton* btClose;
+};
+
+} // namespace ruvitrax

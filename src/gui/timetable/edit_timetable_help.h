@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDialog>
+
+class QPushButton;
+class QTableWidget;
+
+namespace ruvitrax {
+
+// The timetable editor's help: a table of the entry shorthand with its meaning and examples.
+class TfmTimeTableEditorHelp : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfmTimeTableEditorHelp(QWidget* parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void fitColumns();
+
+    QTableWidget* sgHelp;
+    QPushButton* btClose;
+};
+
+} // namespace ruvitrax

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QTableView>
+
+#include <functional>
+
+namespace ruvitrax {
+
+class TimetableCellDelegate;
+
+// The timetable editor's grid: the sign and station columns stay in place while the courses
+// scroll, Enter goes down a course and on at the top of the next, Tab moves between cells,
+// and courses are dragged to new places by their header. The window decides what leaving a
+// cell does.
+class TimetableGridView : public QTableView {
+    Q_OBJECT
+public:
+    explicit TimetableGridView(QWidget* parent = nullptr);
+
+    void setModel(QAbstractItemModel* model) override;
+
+    // Told when the cursor leaves a cell for another; `byEnter` when Enter moved it.
+    std::function<void(const QModelIndex& left, bool byEnter)> onLeave;
+    // Told of a click on a row's sign in column 0.
+    std::function<void(int row)> onSignClicked;
+    // Ctrl+Y reaches the grid as a key, not as a shortcut of the window.
+    std::function<void()> onRedo;
+    // Told when a course was dragged from one column to another.
+    std::function<void(int fromColumn, int toColumn)> onColumnMoved;
+
+    // Moves the cursor without judging the cell it leaves.
+    void setCurrentCellQuietly(const QModelIndex& index);
+    // Puts what is typed in the open cell editor into the model, or drops it.
+    void commitTyping();
+    void dropTyping();
+    // Enter's move: down the course, from the last row to the top of the next course.
+    void moveByEnter();
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
+
+public:
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+private:
+    void placeFixedColumns();
+
+    QTableView* fixedColumns_;
+    TimetableCellDelegate* delegate_;
+    bool quiet_ = false;
+    bool byEnter_ = false;
+};
+
+} // namespace ruvitrax
