@@ -84,9 +84,13 @@ TEST_F(TimetableEditor, ShorthandTypedAndSavedComesBackAsTimes) {
 
     QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(course(1), QStringList({"07:50", "", ""}));
+    QTest::keyClick(grid, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(course(1), QStringList({"07:50", "08:05", "08:09"})) << "Ctrl+Y redoes";
+    test::clickOn(child<QToolButton>(&window, "tbUndo"));
+    EXPECT_EQ(course(1), QStringList({"07:50", "", ""}));
     test::clickOn(child<QToolButton>(&window, "tbRedo"));
     EXPECT_EQ(course(1), QStringList({"07:50", "08:05", "08:09"}));
-    test::clickOn(child<QToolButton>(&window, "tbUndo"));
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(course(1), QStringList({"07:50", "", ""}));
 
     ASSERT_TRUE(offered(&window, "btSave"));

@@ -136,6 +136,8 @@ TfmEditTimeTable::TfmEditTimeTable(QWidget* parent) : TEditorWindow(parent) {
     auto* columns = new QVBoxLayout;
     columns->addLayout(choice);
     columns->addWidget(pTimeTableEdit, 1);
+    // While browsing the grid is hidden: the choice stays at the top, the close button below.
+    columns->addStretch(0);
     layOutEditorWindow(this, columns, btClose);
     resize(900, 560);
 
@@ -159,8 +161,12 @@ TfmEditTimeTable::TfmEditTimeTable(QWidget* parent) : TEditorWindow(parent) {
     connect(tbRedo, &QToolButton::clicked, this, &TfmEditTimeTable::redo);
     auto* undoKey = new QShortcut(QKeySequence::Undo, pTimeTableEdit);
     connect(undoKey, &QShortcut::activated, this, &TfmEditTimeTable::undo);
-    for (const QKeySequence& keys :
-         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(QKeySequence::Redo)}) {
+    // Ctrl+Y everywhere, besides the platform's own redo keys; a key bound twice would make
+    // both shortcuts ambiguous and neither would fire.
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
+        redoKeys.append(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    for (const QKeySequence& keys : redoKeys) {
         auto* redoKey = new QShortcut(keys, pTimeTableEdit);
         connect(redoKey, &QShortcut::activated, this, &TfmEditTimeTable::redo);
     }
