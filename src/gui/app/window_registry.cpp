@@ -52,11 +52,11 @@ void WindowRegistry::createWindows() {
                      &TfmMain::lineStationsSaved);
     auto* editTimeTable = add(std::make_unique<TfmEditTimeTable>());
     editTimeTable->setWebCopy(add(std::make_unique<TfmWebCopy>()));
-    editTimeTable->setHelpWindow(add(std::make_unique<TfmTimeTableEditorHelp>()));
     add(std::make_unique<TfmFehlerkorrektur>());
     add(std::make_unique<TAboutBox>());
     auto* createWebsite = add(std::make_unique<TfmCreateWebsite>());
     auto* queryOptions = add(std::make_unique<TfmQueryOptions>());
+    editTimeTable->setHelpWindow(add(std::make_unique<TfmTimeTableEditorHelp>()));
     auto* updatePrefs = add(std::make_unique<TfmUpdatePrefs>());
     QObject::connect(updatePrefs, &TfmUpdatePrefs::updateCheckNowRequested, main,
                      &TfmMain::MakeUpdate);
