@@ -69,6 +69,7 @@ struct TLineStation {
     int X = -1;
     int Y = -1;
     bool Recurrence = false; // the station occurs earlier in the line's stop list
+    bool operator==(const TLineStation&) const = default;
 };
 
 // The resolved text rule of the station being drawn.
