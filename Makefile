@@ -25,6 +25,7 @@ bench: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 	./build/release/bin/ptf_bench
+	./build/release/bin/timetable_bench
 
 FUZZ_SECONDS ?= 600
 fuzz: deps
