@@ -26,6 +26,7 @@ bench: deps
 	cmake --build --preset release -j $(JOBS)
 	./build/release/bin/ptf_bench
 	./build/release/bin/timetable_bench
+	./build/release/bin/gtfs_bench
 
 FUZZ_SECONDS ?= 600
 fuzz: deps
