@@ -1,3 +1,10 @@
+// GCC 12 at -O3 reports a false overlap in std::string's operator+ with a literal on the left
+// (GCC bug 105329); it is reported where the library code stands, so it is silenced before the
+// first include.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+
 #include "gtfs/feed_generator.h"
 
 #include <QDir>
