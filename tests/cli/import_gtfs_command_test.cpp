@@ -1,3 +1,5 @@
+#include "cli_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -5,24 +7,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
+using namespace ruvitrax::test;
+
 namespace {
-
-struct CliResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliResult ruvitrax(const QStringList& args) {
-    QProcess p;
-    p.start(RUVITRAX_CLI, args);
-    p.waitForFinished(120000);
-    return CliResult{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                     QString::fromUtf8(p.readAllStandardError())};
-}
 
 QString fixture(const QString& name) {
     return QStringLiteral(RUVITRAX_FIXTURES_DIR "/gtfs/") + name;
@@ -101,13 +90,13 @@ TEST(CliImportGtfs, EveryFixtureAnswersTheJourneyItWasMadeFor) {
     for (const Case& c : cases) {
         const QString project = QDir(dir.path()).filePath(QStringLiteral("%1/%1.ppr").arg(c.feed));
         if (!QFile::exists(project)) {
-            const CliResult imported = ruvitrax({"import-gtfs", fixture(c.feed), project});
+            const CliResult imported = runRuvitrax({"import-gtfs", fixture(c.feed), project});
             ASSERT_EQ(imported.exitCode, 0) << c.feed << imported.err.toStdString();
             EXPECT_TRUE(imported.out.contains("stations: ")) << imported.out.toStdString();
         }
         const CliResult query =
-            ruvitrax({"query", project, "--from", c.from, "--to", c.to, "--day", c.day, "--time",
-                      c.time, "--depth", "1000", "--max-transfers", "3", "--json"});
+            runRuvitrax({"query", project, "--from", c.from, "--to", c.to, "--day", c.day, "--time",
+                         c.time, "--depth", "1000", "--max-transfers", "3", "--json"});
         ASSERT_EQ(query.exitCode, 0) << c.feed << query.err.toStdString();
         const QJsonArray connections =
             QJsonDocument::fromJson(query.out.toUtf8()).object()["connections"].toArray();
@@ -127,7 +116,7 @@ TEST(CliImportGtfs, EveryFixtureAnswersTheJourneyItWasMadeFor) {
 TEST(CliImportGtfs, SummaryOnStandardOutputAndWarningsOnStandardError) {
     QTemporaryDir dir;
     const QString project = QDir(dir.path()).filePath("night/Night.ppr");
-    const CliResult run = ruvitrax({"import-gtfs", fixture("past_midnight"), project});
+    const CliResult run = runRuvitrax({"import-gtfs", fixture("past_midnight"), project});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("project: %1\nstations: 3\nlines: 1\nday groups: 1\n"
                                       "timetables: 1\ntrips: 2 (0 of them in interval rows)\n"
@@ -153,7 +142,7 @@ TEST(CliImportGtfs, FailuresLeaveNothingBehind) {
     trips.close();
 
     const QString project = QDir(dir.path()).filePath("out/Out.ppr");
-    CliResult run = ruvitrax({"import-gtfs", feed.path(), project});
+    CliResult run = runRuvitrax({"import-gtfs", feed.path(), project});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "ruvitrax import-gtfs: trips.txt line 5: service_id \"HOLIDAY\" is in "
                        "neither calendar.txt nor calendar_dates.txt\n");
@@ -164,7 +153,7 @@ TEST(CliImportGtfs, FailuresLeaveNothingBehind) {
     QFile other(QDir(dir.path()).filePath("out/notes.txt"));
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.close();
-    run = ruvitrax({"import-gtfs", fixture("express"), project});
+    run = runRuvitrax({"import-gtfs", fixture("express"), project});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains("is not empty")) << run.err.toStdString();
     EXPECT_EQ(QDir(dir.path()).filePath("out"), QFileInfo(other).absolutePath());
@@ -176,7 +165,7 @@ TEST(CliImportGtfs, FailuresLeaveNothingBehind) {
           QStringList{"import-gtfs", fixture("express"), "out/Out.txt"},
           QStringList{"import-gtfs", fixture("express"), project, "--week-of", "2026-13-01"},
           QStringList{"import-gtfs", fixture("express"), project, "--route-type", "bus"}})
-        EXPECT_EQ(ruvitrax(args).exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_EQ(runRuvitrax(args).exitCode, 2) << args.join(' ').toStdString();
 }
 
 TEST(CliImportGtfs, RouteTypeAndAgencyChooseTheRoutes) {
@@ -191,9 +180,9 @@ TEST(CliImportGtfs, RouteTypeAndAgencyChooseTheRoutes) {
           Case{{"--route-type", "2,0"}, "lines: 1"}, Case{{"--agency", "TOWN"}, "lines: 1"},
           Case{{"--agency", "OTHER"}, "lines: 0"}}) {
         QTemporaryDir out;
-        const CliResult run = ruvitrax(QStringList{"import-gtfs", fixture("frequencies"),
-                                                   QDir(out.path()).filePath("p/P.ppr")} +
-                                       c.options);
+        const CliResult run = runRuvitrax(QStringList{"import-gtfs", fixture("frequencies"),
+                                                      QDir(out.path()).filePath("p/P.ppr")} +
+                                          c.options);
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_TRUE(run.out.contains(c.lines))
             << c.options.join(' ').toStdString() << run.out.toStdString();

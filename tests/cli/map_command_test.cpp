@@ -1,31 +1,15 @@
+#include "cli_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
+using namespace ruvitrax::test;
+
 namespace {
-
-struct CliResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliResult ruvitrax(const QStringList& args) {
-    QProcess p;
-    p.start(RUVITRAX_CLI, args);
-    p.waitForFinished(60000);
-    return CliResult{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                     QString::fromUtf8(p.readAllStandardError())};
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The hand-made project with its two maps, copied so that nothing touches the fixture.
 class CliMap : public ::testing::Test {
@@ -37,8 +21,8 @@ protected:
         project_ = dir_.filePath("LinemapTown.ppr");
     }
     CliResult draw(const QString& map, const QString& out, const QStringList& more = {}) {
-        return ruvitrax(QStringList{"map", project_, "--map", map, "--out", dir_.filePath(out)} +
-                        more);
+        return runRuvitrax(QStringList{"map", project_, "--map", map, "--out", dir_.filePath(out)} +
+                           more);
     }
 
     QTemporaryDir dir_;
@@ -46,7 +30,7 @@ protected:
 };
 
 TEST_F(CliMap, ListsEveryMapWithItsSizeAndDrawnLines) {
-    const CliResult run = ruvitrax({"map", project_, "--list"});
+    const CliResult run = runRuvitrax({"map", project_, "--list"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "1\tTown map\t800x600\t6 lines\n"
                        "2\tBroken map\t400x300\t2 lines\n");
@@ -132,7 +116,7 @@ TEST_F(CliMap, RefusesUnknownMapsFileTypesAndSizes) {
         {{"--list", "--map", "Town map"}, 2, "usage"},
     };
     for (const Case& c : cases) {
-        const CliResult run = ruvitrax(QStringList{"map", project_} + c.args);
+        const CliResult run = runRuvitrax(QStringList{"map", project_} + c.args);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
         EXPECT_FALSE(QFile::exists(png)) << c.args.join(' ').toStdString();

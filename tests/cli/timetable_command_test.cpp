@@ -1,38 +1,16 @@
+#include "cli_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <map>
 
+using namespace ruvitrax::test;
+
 namespace {
-
-struct CliResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliResult ruvitrax(const QStringList& args) {
-    QProcess p;
-    p.start(RUVITRAX_CLI, args);
-    p.waitForFinished(60000);
-    return CliResult{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                     QString::fromUtf8(p.readAllStandardError())};
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // The sample project in a folder of its own.
 class SampleTown {
@@ -71,21 +49,21 @@ TEST(CliTimetable, ExportedAndImportedAgainLeavesEveryFileAsItWas) {
     SampleTown town;
     const QString csv = town.path("line1.csv");
     const CliResult exported =
-        ruvitrax(QStringList{"timetable", "export", town.project(), "--out", csv} +
-                 timetableArgs("1", "Mo-Fr", "1"));
+        runRuvitrax(QStringList{"timetable", "export", town.project(), "--out", csv} +
+                    timetableArgs("1", "Mo-Fr", "1"));
     ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
     const QByteArray text = readFile(csv);
     ASSERT_TRUE(text.startsWith("\xEF\xBB\xBF"));
     EXPECT_TRUE(text.contains(" Min")) << "the weekday timetable has an interval course";
     EXPECT_TRUE(text.contains("\r\n"));
 
-    const CliResult toStdout = ruvitrax(QStringList{"timetable", "export", town.project()} +
-                                        timetableArgs("1", "Mo-Fr", "1"));
+    const CliResult toStdout = runRuvitrax(QStringList{"timetable", "export", town.project()} +
+                                           timetableArgs("1", "Mo-Fr", "1"));
     EXPECT_EQ(toStdout.out.toUtf8(), text.mid(3)) << "the same text without the byte order mark";
 
     const auto before = town.files();
-    const CliResult imported = ruvitrax(QStringList{"timetable", "import", town.project(), csv} +
-                                        timetableArgs("1", "Mo-Fr", "1"));
+    const CliResult imported = runRuvitrax(QStringList{"timetable", "import", town.project(), csv} +
+                                           timetableArgs("1", "Mo-Fr", "1"));
     ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
     EXPECT_EQ(town.files(), before);
 }
@@ -94,7 +72,8 @@ TEST(CliTimetable, ShorthandTypedIntoANewTimetableIsStoredAsTheEditorStoresIt) {
     SampleTown town;
     // Line 4 runs on no Sunday: its export is the column of stations to fill in.
     const QStringList sunday = timetableArgs("4", "Su/Hol", "1");
-    const CliResult blank = ruvitrax(QStringList{"timetable", "export", town.project()} + sunday);
+    const CliResult blank =
+        runRuvitrax(QStringList{"timetable", "export", town.project()} + sunday);
     ASSERT_EQ(blank.exitCode, 0) << blank.err.toStdString();
     QStringList stations = blank.out.split("\r\n", Qt::SkipEmptyParts);
     ASSERT_GE(stations.size(), 3);
@@ -110,10 +89,11 @@ TEST(CliTimetable, ShorthandTypedIntoANewTimetableIsStoredAsTheEditorStoresIt) {
     const QString csv = town.path("sunday.csv");
     writeFile(csv, rows.join("\n").toUtf8());
     const CliResult imported =
-        ruvitrax(QStringList{"timetable", "import", town.project(), csv} + sunday);
+        runRuvitrax(QStringList{"timetable", "import", town.project(), csv} + sunday);
     ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
 
-    const CliResult stored = ruvitrax(QStringList{"timetable", "export", town.project()} + sunday);
+    const CliResult stored =
+        runRuvitrax(QStringList{"timetable", "export", town.project()} + sunday);
     const QStringList lines = stored.out.split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), stations.size());
     EXPECT_EQ(lines[0], stations[0] + ",07:50,30 Min,08:50");
@@ -121,8 +101,8 @@ TEST(CliTimetable, ShorthandTypedIntoANewTimetableIsStoredAsTheEditorStoresIt) {
     EXPECT_EQ(lines[2], stations[2] + ",07:54,30 Min,08:54");
 
     const CliResult query =
-        ruvitrax({"query", town.project(), "--from", stations[0], "--to", stations[1], "--day",
-                  "Sunday and holidays", "--time", "07:40"});
+        runRuvitrax({"query", town.project(), "--from", stations[0], "--to", stations[1], "--day",
+                     "Sunday and holidays", "--time", "07:40"});
     EXPECT_TRUE(query.out.contains("07:50")) << query.out.toStdString() << query.err.toStdString();
 }
 
@@ -130,9 +110,10 @@ TEST(CliTimetable, ARefusalNamesItsPlaceAndWritesNothing) {
     SampleTown town;
     const QString csv = town.path("line1.csv");
     const QStringList weekday = timetableArgs("1", "Mo-Fr", "1");
-    ASSERT_EQ(ruvitrax(QStringList{"timetable", "export", town.project(), "--out", csv} + weekday)
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        runRuvitrax(QStringList{"timetable", "export", town.project(), "--out", csv} + weekday)
+            .exitCode,
+        0);
     const QStringList good =
         QString::fromUtf8(readFile(csv).mid(3)).split("\r\n", Qt::SkipEmptyParts);
     const QString firstStation = good[0].section(',', 0, 0);
@@ -166,7 +147,7 @@ TEST(CliTimetable, ARefusalNamesItsPlaceAndWritesNothing) {
         const auto before = town.files();
         writeFile(csv, c.rows.join("\r\n").toUtf8());
         const CliResult run =
-            ruvitrax(QStringList{"timetable", "import", town.project(), csv} + weekday);
+            runRuvitrax(QStringList{"timetable", "import", town.project(), csv} + weekday);
         EXPECT_EQ(run.exitCode, 1) << c.what;
         EXPECT_TRUE(run.err.contains(c.error)) << c.what << ": " << run.err.toStdString();
         auto after = town.files();
@@ -176,12 +157,12 @@ TEST(CliTimetable, ARefusalNamesItsPlaceAndWritesNothing) {
         EXPECT_EQ(after, expected) << c.what;
     }
 
-    const CliResult unknownLine = ruvitrax(QStringList{"timetable", "export", town.project()} +
-                                           timetableArgs("99", "Mo-Fr", "1"));
+    const CliResult unknownLine = runRuvitrax(QStringList{"timetable", "export", town.project()} +
+                                              timetableArgs("99", "Mo-Fr", "1"));
     EXPECT_EQ(unknownLine.exitCode, 2);
     EXPECT_TRUE(unknownLine.err.contains("Line-file lines.ptf not found"));
-    EXPECT_EQ(ruvitrax(QStringList{"timetable", "export", town.project()} +
-                       timetableArgs("1", "Mo-Fr", "3"))
+    EXPECT_EQ(runRuvitrax(QStringList{"timetable", "export", town.project()} +
+                          timetableArgs("1", "Mo-Fr", "3"))
                   .exitCode,
               2);
 }
