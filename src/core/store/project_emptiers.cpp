@@ -1,89 +1,82 @@
 #include "store/project_emptiers.h"
 
-#include "store/data_module.h"
+#include "store/project_table_files.h"
 
 namespace ruvitrax {
 
 namespace {
 
-void emptyClosed(Table& table) {
-    table.close();
-    table.createEmpty();
-    table.close();
-}
-
-void emptyOpen(Table& table) {
-    table.close();
-    table.createEmpty();
+void empty(Table Tdm1::*table) {
+    emptyTableFile(tableFileOf(table));
 }
 
 } // namespace
 
 void EmptyProject() {
-    emptyClosed(dm1().cdsProject);
+    empty(&Tdm1::cdsProject);
 }
 void EmptyPrefs() {
-    emptyClosed(dm1().cdsPrefs);
+    empty(&Tdm1::cdsPrefs);
 }
 void EmptyDayGroups() {
-    emptyClosed(dm1().cdsDayGroups);
+    empty(&Tdm1::cdsDayGroups);
 }
 void EmptyStations() {
-    emptyClosed(dm1().cdsStations);
+    empty(&Tdm1::cdsStations);
 }
 void EmptyLines() {
-    emptyClosed(dm1().cdsLines);
+    empty(&Tdm1::cdsLines);
 }
 void EmptyNewStations() {
-    emptyClosed(dm1().cdsNewStations);
+    empty(&Tdm1::cdsNewStations);
 }
 void EmptyLineStations() {
-    emptyClosed(dm1().cdsLineStations);
+    empty(&Tdm1::cdsLineStations);
 }
 void EmptyLineConnections() {
-    emptyClosed(dm1().cdsLineConnections);
+    empty(&Tdm1::cdsLineConnections);
 }
 void EmptyIntervals() {
-    emptyClosed(dm1().cdsIntervals);
+    empty(&Tdm1::cdsIntervals);
 }
 void EmptyTimeTableConnections() {
-    emptyClosed(dm1().cdsTimeTableConnections);
+    empty(&Tdm1::cdsTimeTableConnections);
 }
 void EmptyLineGraphic() {
-    emptyClosed(dm1().cdsLineGraphic);
+    empty(&Tdm1::cdsLineGraphic);
 }
 void EmptyLineMaps() {
-    emptyClosed(dm1().cdsLineMaps);
+    empty(&Tdm1::cdsLineMaps);
 }
 void EmptyLineMapPrefs() {
-    emptyClosed(dm1().cdsLineMapPrefs);
+    empty(&Tdm1::cdsLineMapPrefs);
 }
 void EmptyLineMapLines() {
-    emptyClosed(dm1().cdsLineMapLines);
+    empty(&Tdm1::cdsLineMapLines);
 }
 void EmptyLineMapLineSections() {
-    emptyClosed(dm1().cdsLineMapLineSections);
+    empty(&Tdm1::cdsLineMapLineSections);
 }
 void EmptyLineMapLineIntersections() {
-    emptyClosed(dm1().cdsLineMapLineConnections);
+    empty(&Tdm1::cdsLineMapLineConnections);
 }
 void EmptyMapStations() {
-    emptyOpen(dm1().cdsLineMapStations);
+    empty(&Tdm1::cdsLineMapStations);
 }
 void EmptyMapStationPrefs() {
-    emptyOpen(dm1().cdsLineMapIndividualStationPrefs);
+    empty(&Tdm1::cdsLineMapIndividualStationPrefs);
 }
 void EmptyMapMultiStationPrefs() {
-    emptyOpen(dm1().cdsLineMapIndividualMultiStationPrefs);
+    empty(&Tdm1::cdsLineMapIndividualMultiStationPrefs);
 }
 void EmptyLineMapLineTextVisible() {
-    emptyOpen(dm1().cdsLineMapLineTextVisible);
+    empty(&Tdm1::cdsLineMapLineTextVisible);
 }
 void EmptyLineMapLineTextColor() {
-    emptyOpen(dm1().cdsLineMapLineTextColor);
+    empty(&Tdm1::cdsLineMapLineTextColor);
 }
 void EmptyLineMapLineTextOffset() {
-    emptyOpen(dm1().cdsLineMapLineTextOffset);
+    empty(&Tdm1::cdsLineMapLineTextOffset);
 }
 
 } // namespace ruvitrax

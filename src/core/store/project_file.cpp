@@ -7,6 +7,7 @@
 #include "store/project_loaders.h"
 #include "store/project_paths.h"
 #include "store/project_savers.h"
+#include "store/project_table_files.h"
 #include "store/ptf_table_io.h"
 #include "util/messages.h"
 
@@ -55,32 +56,24 @@ bool projectHas(const QString& fileName) {
 
 // A table whose file is missing starts empty. One whose file could not be read starts empty
 // too: the rows it held belong to the project opened before, and the next save would put them
-// into this project.
-void loadOrEmpty(const QString& fileName, bool (*load)(), void (*empty)()) {
-    if (!projectHas(fileName) || !load())
-        empty();
-}
-
-void loadLineMapTables() {
-    loadOrEmpty(QStringLiteral("line_maps.ptf"), LoadLineMaps, EmptyLineMaps);
-    const QString prefs = QStringLiteral("line_map_prefs.ptf");
-    if (!projectHas(prefs) || !LoadLineMapPrefs(projectFilePath(prefs)))
-        EmptyLineMapPrefs();
-    loadOrEmpty(QStringLiteral("line_map_lines.ptf"), LoadLineMapLines, EmptyLineMapLines);
-    loadOrEmpty(QStringLiteral("line_map_line_sections.ptf"), LoadLineMapLineSections,
-                EmptyLineMapLineSections);
-    loadOrEmpty(QStringLiteral("line_map_line_intersections.ptf"), LoadLineMapLineIntersections,
-                EmptyLineMapLineIntersections);
-    loadOrEmpty(QStringLiteral("line_map_line_text_visible.ptf"), LoadLineMapLineTextVisible,
-                EmptyLineMapLineTextVisible);
-    loadOrEmpty(QStringLiteral("line_map_line_text_color.ptf"), LoadLineMapLineTextColor,
-                EmptyLineMapLineTextColor);
-    loadOrEmpty(QStringLiteral("line_map_line_text_offset.ptf"), LoadLineMapLineTextOffset,
-                EmptyLineMapLineTextOffset);
-    // One map's rows at a time: none until a map is opened.
-    EmptyMapStations();
-    EmptyMapStationPrefs();
-    EmptyMapMultiStationPrefs();
+// into this project. The per-map tables hold one map's rows at a time: none until a map is
+// opened.
+void loadFolderTables() {
+    for (const TableFile& file : projectTableFiles()) {
+        switch (file.place) {
+        case TableFile::Place::ChosenPath:
+            break;
+        case TableFile::Place::Folder:
+        case TableFile::Place::LineText:
+            if (!projectHas(QString::fromLatin1(file.fileName)) || !loadTableFile(file))
+                emptyTableFile(file);
+            break;
+        case TableFile::Place::PerMap:
+        case TableFile::Place::NoFile:
+            emptyTableFile(file);
+            break;
+        }
+    }
 }
 
 } // namespace
@@ -92,22 +85,9 @@ bool NewProject() {
     bool defaultsRead = LoadPrefs(programFilePath(QStringLiteral("default_prefs.ptf")));
     defaultsRead =
         LoadDayGroups(programFilePath(QStringLiteral("default_daygroups.ptf"))) && defaultsRead;
-    EmptyStations();
-    EmptyLines();
-    EmptyNewStations();
-    EmptyLineStations();
-    EmptyLineConnections();
-    EmptyIntervals();
-    EmptyTimeTableConnections();
-    EmptyLineGraphic();
-    EmptyLineMaps();
-    EmptyLineMapPrefs();
-    EmptyLineMapLines();
-    EmptyLineMapLineSections();
-    EmptyLineMapLineIntersections();
-    EmptyLineMapLineTextVisible();
-    EmptyLineMapLineTextColor();
-    EmptyLineMapLineTextOffset();
+    for (const TableFile& file : projectTableFiles())
+        if (file.place != TableFile::Place::ChosenPath && file.place != TableFile::Place::PerMap)
+            emptyTableFile(file);
     return defaultsRead;
 }
 
@@ -130,16 +110,7 @@ bool LoadProject(const QString& path, ProjectAccess access) {
     if (!LoadDayGroups(projectFilePath(QStringLiteral("daygroups.ptf"))))
         EmptyDayGroups();
 
-    loadOrEmpty(QStringLiteral("stations.ptf"), LoadStations, EmptyStations);
-    loadOrEmpty(QStringLiteral("lines.ptf"), LoadLines, EmptyLines);
-    loadOrEmpty(QStringLiteral("newstations.ptf"), LoadNewStations, EmptyNewStations);
-    loadOrEmpty(QStringLiteral("line_stations.ptf"), LoadLineStations, EmptyLineStations);
-    loadOrEmpty(QStringLiteral("line_connections.ptf"), LoadLineConnections, EmptyLineConnections);
-    loadOrEmpty(QStringLiteral("intervals.ptf"), LoadIntervals, EmptyIntervals);
-    loadOrEmpty(QStringLiteral("line_graphic.ptf"), LoadLineGraphic, EmptyLineGraphic);
-    EmptyTimeTableConnections();
-
-    loadLineMapTables();
+    loadFolderTables();
     return projectRead;
 }
 

@@ -2,11 +2,8 @@
 
 #include "store/data_module.h"
 #include "store/line_map_key_migration.h"
-#include "store/project_emptiers.h"
-#include "store/project_paths.h"
-#include "store/project_savers.h"
+#include "store/project_table_files.h"
 #include "store/ptf_table_io.h"
-#include "util/messages.h"
 #include "util/safe_file.h"
 
 #include <QFile>
@@ -17,51 +14,8 @@ namespace ruvitrax {
 
 namespace {
 
-bool fileExists(const QString& path) {
-    return !path.isEmpty() && QFileInfo(path).isFile();
-}
-
-// A table of the project folder loaded by position; the message names the file.
-bool loadProjectTable(Table& table, const QString& fileName, const QString& message,
-                      const QString& messageArgument) {
-    const QString path = projectFilePath(fileName);
-    if (!path.isEmpty() && LoadPtfIntoTable(path, table))
-        return true;
-    ShowMessage(message.arg(messageArgument));
-    return false;
-}
-
-bool loadProjectTable(Table& table, const QString& fileName, const QString& message) {
-    return loadProjectTable(table, fileName, message, fileName);
-}
-
-// Line-text tables: a missing file gives an empty table; the table is left open.
-bool loadLineTextTable(Table& table, const QString& fileName, void (*empty)()) {
-    if (!fileExists(projectFilePath(fileName))) {
-        empty();
-        return true;
-    }
-    const bool ok = loadProjectTable(table, fileName, QStringLiteral("File %1 not found"));
-    table.open();
-    return ok;
-}
-
-// Per-map tables: a missing file gives an empty table; so does a file that cannot be read.
-bool loadMapTable(Table& table, const QString& fileName, void (*empty)(), bool migrateKeys) {
-    const QString path = projectFilePath(fileName);
-    if (!fileExists(path)) {
-        empty();
-        return true;
-    }
-    if (migrateKeys)
-        migrateMapStationPrefsFile(path);
-    if (!LoadPtfIntoTable(path, table)) {
-        ShowMessage(QStringLiteral("Error loading the file %1!").arg(path));
-        empty();
-        return false;
-    }
-    table.open();
-    return true;
+bool load(Table Tdm1::*table, const QString& path = QString(), int mapID = 0) {
+    return loadTableFile(tableFileOf(table), path, mapID);
 }
 
 QStringList lineMapPrefsDefaults() {
@@ -124,76 +78,43 @@ QByteArray readFile(const QString& path) {
 } // namespace
 
 bool LoadProjectFile(const QString& path) {
-    if (LoadPtfIntoTable(path, dm1().cdsProject))
-        return true;
-    ShowMessage(QStringLiteral("Project-file %1 not found").arg(path));
-    return false;
+    return load(&Tdm1::cdsProject, path);
 }
-
 bool LoadPrefs(const QString& path) {
-    const QStringList defaults = {QStringLiteral("ProjectName=") +
-                                  QFileInfo(ProjectFile()).fileName()};
-    if (LoadPtfWithDefaults(path, dm1().cdsPrefs, false, defaults))
-        return true;
-    ShowMessage(QStringLiteral("Preferences file (%1) not found").arg(QStringLiteral("prefs.ptf")));
-    return false;
+    return load(&Tdm1::cdsPrefs, path);
 }
-
 bool LoadDayGroups(const QString& path) {
-    if (LoadPtfIntoTable(path, dm1().cdsDayGroups))
-        return true;
-    ShowMessage(QStringLiteral("Daygroups-file %1 not found").arg(QStringLiteral("daygroups.ptf")));
-    return false;
+    return load(&Tdm1::cdsDayGroups, path);
 }
-
 bool LoadStations() {
-    return loadProjectTable(dm1().cdsStations, QStringLiteral("stations.ptf"),
-                            QStringLiteral("Station-file %1 not found"));
+    return load(&Tdm1::cdsStations);
 }
-
 bool LoadLines() {
-    return loadProjectTable(dm1().cdsLines, QStringLiteral("lines.ptf"),
-                            QStringLiteral("Line-file %1 not found"));
+    return load(&Tdm1::cdsLines);
 }
-
 bool LoadNewStations() {
-    const QString fileName = QStringLiteral("newstations.ptf");
-    if (!fileExists(projectFilePath(fileName)))
-        return true;
-    return loadProjectTable(dm1().cdsNewStations, fileName,
-                            QStringLiteral("File %1 (new stations) not found"),
-                            QStringLiteral("(newstations.ptf)"));
+    return load(&Tdm1::cdsNewStations);
 }
-
 bool LoadLineStations() {
-    return loadProjectTable(dm1().cdsLineStations, QStringLiteral("line_stations.ptf"),
-                            QStringLiteral("File %1 (lines-stations connections) not found"));
+    return load(&Tdm1::cdsLineStations);
 }
-
 bool LoadLineConnections() {
-    return loadProjectTable(dm1().cdsLineConnections, QStringLiteral("line_connections.ptf"),
-                            QStringLiteral("File %1 (line-connections) not found"));
+    return load(&Tdm1::cdsLineConnections);
 }
-
 bool LoadIntervals() {
-    return loadProjectTable(dm1().cdsIntervals, QStringLiteral("intervals.ptf"),
-                            QStringLiteral("Interval-file %1 not found"));
+    return load(&Tdm1::cdsIntervals);
 }
-
 bool LoadLineGraphic() {
-    return loadProjectTable(dm1().cdsLineGraphic, QStringLiteral("line_graphic.ptf"),
-                            QStringLiteral("File %1 (line-graphic) not found"));
+    return load(&Tdm1::cdsLineGraphic);
 }
-
 bool LoadLineMaps() {
-    return loadProjectTable(dm1().cdsLineMaps, QStringLiteral("line_maps.ptf"),
-                            QStringLiteral("File %1 not found"));
+    return load(&Tdm1::cdsLineMaps);
 }
 
 bool LoadLineMapPrefs(const QString& path) {
     Table& table = dm1().cdsLineMapPrefs;
-    const QByteArray migrated =
-        fileExists(path) ? migratedLineMapPrefsBytes(readFile(path)) : QByteArray();
+    const bool exists = !path.isEmpty() && QFileInfo(path).isFile();
+    const QByteArray migrated = exists ? migratedLineMapPrefsBytes(readFile(path)) : QByteArray();
     bool ok = false;
     if (migrated.isEmpty()) {
         ok = LoadPtfWithDefaults(path, table, false, lineMapPrefsDefaults());
@@ -206,8 +127,7 @@ bool LoadLineMapPrefs(const QString& path) {
              LoadPtfWithDefaults(copy, table, false, lineMapPrefsDefaults());
     }
     if (!ok) {
-        ShowMessage(QStringLiteral("File %1 (line-map-preferences) not found")
-                        .arg(QStringLiteral("line_map_prefs.ptf")));
+        reportUnloadable(tableFileOf(&Tdm1::cdsLineMapPrefs), path);
         return false;
     }
     if (!migrated.isEmpty()) {
@@ -218,64 +138,31 @@ bool LoadLineMapPrefs(const QString& path) {
 }
 
 bool LoadLineMapLines() {
-    Table& table = dm1().cdsLineMapLines;
-    const QString fileName = QStringLiteral("line_map_lines.ptf");
-    const QString path = projectFilePath(fileName);
-    const QStringList defaults = {
-        QStringLiteral("VehicleDefaultColor=true"),
-        QStringLiteral("VehicleColorRed=0"),
-        QStringLiteral("VehicleColorGreen=0"),
-        QStringLiteral("VehicleColorBlue=0"),
-    };
-    if (!path.isEmpty() && LoadPtfWithDefaults(path, table, false, defaults))
-        return true;
-    ShowMessage(QStringLiteral("File %1 not found").arg(fileName));
-    return false;
+    return load(&Tdm1::cdsLineMapLines);
 }
-
 bool LoadLineMapLineSections() {
-    return loadProjectTable(dm1().cdsLineMapLineSections,
-                            QStringLiteral("line_map_line_sections.ptf"),
-                            QStringLiteral("File %1 not found"));
+    return load(&Tdm1::cdsLineMapLineSections);
 }
-
 bool LoadLineMapLineIntersections() {
-    return loadProjectTable(dm1().cdsLineMapLineConnections,
-                            QStringLiteral("line_map_line_intersections.ptf"),
-                            QStringLiteral("File %1 not found"));
+    return load(&Tdm1::cdsLineMapLineConnections);
 }
-
 bool LoadLineMapLineTextVisible() {
-    return loadLineTextTable(dm1().cdsLineMapLineTextVisible,
-                             QStringLiteral("line_map_line_text_visible.ptf"),
-                             EmptyLineMapLineTextVisible);
+    return load(&Tdm1::cdsLineMapLineTextVisible);
 }
-
 bool LoadLineMapLineTextColor() {
-    return loadLineTextTable(dm1().cdsLineMapLineTextColor,
-                             QStringLiteral("line_map_line_text_color.ptf"),
-                             EmptyLineMapLineTextColor);
+    return load(&Tdm1::cdsLineMapLineTextColor);
 }
-
 bool LoadLineMapLineTextOffset() {
-    return loadLineTextTable(dm1().cdsLineMapLineTextOffset,
-                             QStringLiteral("line_map_line_text_offset.ptf"),
-                             EmptyLineMapLineTextOffset);
+    return load(&Tdm1::cdsLineMapLineTextOffset);
 }
-
 bool LoadMapStations(int mapID) {
-    return loadMapTable(dm1().cdsLineMapStations, mapStationsFileName(mapID), EmptyMapStations,
-                        false);
+    return load(&Tdm1::cdsLineMapStations, QString(), mapID);
 }
-
 bool LoadMapStationPrefs(int mapID) {
-    return loadMapTable(dm1().cdsLineMapIndividualStationPrefs, mapStationPrefsFileName(mapID),
-                        EmptyMapStationPrefs, true);
+    return load(&Tdm1::cdsLineMapIndividualStationPrefs, QString(), mapID);
 }
-
 bool LoadMapMultiStationPrefs(int mapID) {
-    return loadMapTable(dm1().cdsLineMapIndividualMultiStationPrefs,
-                        mapMultiStationPrefsFileName(mapID), EmptyMapMultiStationPrefs, true);
+    return load(&Tdm1::cdsLineMapIndividualMultiStationPrefs, QString(), mapID);
 }
 
 } // namespace ruvitrax

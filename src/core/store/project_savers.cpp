@@ -1,174 +1,83 @@
 #include "store/project_savers.h"
 
-#include "store/data_module.h"
-#include "store/project_file.h"
-#include "store/project_paths.h"
-#include "store/ptf_table_io.h"
-#include "util/messages.h"
+#include "store/project_table_files.h"
 
 namespace ruvitrax {
 
 namespace {
 
-bool write(Table& table, const QString& fileName) {
-    const QString path = projectFilePath(fileName);
-    return !path.isEmpty() && SavePtfTable(path, table);
-}
-
-bool stampAfter(bool written) {
-    if (written && !ProjectFileStamped())
-        StampProjectFile();
-    return written;
-}
-
-// Drops every row whose name is empty, walking in ID order; true when all went.
-bool dropUnnamedRows(Table& table, const QString& nameField) {
-    table.open();
-    if (!table.setIndexName(QStringLiteral("idxID")))
-        return false;
-    bool ok = true;
-    table.first();
-    while (!table.eof()) {
-        if (table.fieldByName(nameField).asString().isEmpty()) {
-            if (!table.remove()) {
-                ok = false;
-                table.next();
-            }
-        } else {
-            table.next();
-        }
-    }
-    return ok;
-}
-
-bool saveNamedTable(Table& table, const QString& nameField, const QString& fileName) {
-    const bool cleaned = dropUnnamedRows(table, nameField);
-    const bool written = write(table, fileName);
-    table.close();
-    return cleaned && written;
-}
-
-// Per-map and line-text tables: ordered, closed while written, open again afterwards.
-bool saveOpenTable(Table& table, const QString& indexName, const QString& fileName) {
-    if (!indexName.isEmpty())
-        table.setIndexName(indexName);
-    table.close();
-    const bool written = write(table, fileName);
-    table.open();
-    return stampAfter(written);
+bool save(Table Tdm1::*table, int mapID = 0) {
+    return saveTableFile(tableFileOf(table), mapID);
 }
 
 } // namespace
 
 QString mapStationsFileName(int mapID) {
-    return QStringLiteral("lms_%1.ptf").arg(mapID);
+    return tableFileName(tableFileOf(&Tdm1::cdsLineMapStations), mapID);
 }
 QString mapStationPrefsFileName(int mapID) {
-    return QStringLiteral("lmisp_%1.ptf").arg(mapID);
+    return tableFileName(tableFileOf(&Tdm1::cdsLineMapIndividualStationPrefs), mapID);
 }
 QString mapMultiStationPrefsFileName(int mapID) {
-    return QStringLiteral("lmimsp_%1.ptf").arg(mapID);
+    return tableFileName(tableFileOf(&Tdm1::cdsLineMapIndividualMultiStationPrefs), mapID);
 }
 
 bool SavePrefs() {
-    if (!write(dm1().cdsPrefs, QStringLiteral("prefs.ptf"))) {
-        ShowMessage(QStringLiteral("Error saving the preferences file %1")
-                        .arg(QStringLiteral("prefs.ptf")));
-        return false;
-    }
-    return stampAfter(true);
+    return save(&Tdm1::cdsPrefs);
 }
-
 bool SaveDayGroups() {
-    const QString fileName = QStringLiteral("daygroups.ptf");
-    if (!write(dm1().cdsDayGroups, fileName)) {
-        ShowMessage(
-            QStringLiteral("Error saving the daygroup-file %1").arg(projectFilePath(fileName)));
-        return false;
-    }
-    return stampAfter(true);
+    return save(&Tdm1::cdsDayGroups);
 }
-
 bool SaveStations() {
-    return saveNamedTable(dm1().cdsStations, QStringLiteral("Station"),
-                          QStringLiteral("stations.ptf"));
+    return save(&Tdm1::cdsStations);
 }
-
 bool SaveLines() {
-    return saveNamedTable(dm1().cdsLines, QStringLiteral("Line"), QStringLiteral("lines.ptf"));
+    return save(&Tdm1::cdsLines);
 }
-
 bool SaveNewStations() {
-    return stampAfter(write(dm1().cdsNewStations, QStringLiteral("newstations.ptf")));
+    return save(&Tdm1::cdsNewStations);
 }
-
 bool SaveLineStations() {
-    return stampAfter(write(dm1().cdsLineStations, QStringLiteral("line_stations.ptf")));
+    return save(&Tdm1::cdsLineStations);
 }
-
 bool SaveLineConnections() {
-    const QString fileName = QStringLiteral("line_connections.ptf");
-    if (!write(dm1().cdsLineConnections, fileName)) {
-        ShowMessage(QStringLiteral("Error saving the lineconnections, file %1")
-                        .arg(projectFilePath(fileName)));
-        return false;
-    }
-    return stampAfter(true);
+    return save(&Tdm1::cdsLineConnections);
 }
-
 bool SaveLineGraphic() {
-    return stampAfter(write(dm1().cdsLineGraphic, QStringLiteral("line_graphic.ptf")));
+    return save(&Tdm1::cdsLineGraphic);
 }
-
 bool SaveLineMaps() {
-    return stampAfter(write(dm1().cdsLineMaps, QStringLiteral("line_maps.ptf")));
+    return save(&Tdm1::cdsLineMaps);
 }
-
 bool SaveLineMapPrefs() {
-    return stampAfter(write(dm1().cdsLineMapPrefs, QStringLiteral("line_map_prefs.ptf")));
+    return save(&Tdm1::cdsLineMapPrefs);
 }
-
 bool SaveLineMapLines() {
-    return stampAfter(write(dm1().cdsLineMapLines, QStringLiteral("line_map_lines.ptf")));
+    return save(&Tdm1::cdsLineMapLines);
 }
-
 bool SaveLineMapLineSections() {
-    return stampAfter(
-        write(dm1().cdsLineMapLineSections, QStringLiteral("line_map_line_sections.ptf")));
+    return save(&Tdm1::cdsLineMapLineSections);
 }
-
 bool SaveLineMapLineIntersections() {
-    return stampAfter(
-        write(dm1().cdsLineMapLineConnections, QStringLiteral("line_map_line_intersections.ptf")));
+    return save(&Tdm1::cdsLineMapLineConnections);
 }
-
 bool SaveMapStations(int mapID) {
-    return saveOpenTable(dm1().cdsLineMapStations, QString(), mapStationsFileName(mapID));
+    return save(&Tdm1::cdsLineMapStations, mapID);
 }
-
 bool SaveMapStationPrefs(int mapID) {
-    return saveOpenTable(dm1().cdsLineMapIndividualStationPrefs,
-                         QStringLiteral("idxLineIDTypeValue"), mapStationPrefsFileName(mapID));
+    return save(&Tdm1::cdsLineMapIndividualStationPrefs, mapID);
 }
-
 bool SaveMapMultiStationPrefs(int mapID) {
-    return saveOpenTable(dm1().cdsLineMapIndividualMultiStationPrefs,
-                         QStringLiteral("idxStationID"), mapMultiStationPrefsFileName(mapID));
+    return save(&Tdm1::cdsLineMapIndividualMultiStationPrefs, mapID);
 }
-
 bool SaveLineMapLineTextVisible() {
-    return saveOpenTable(dm1().cdsLineMapLineTextVisible, QStringLiteral("idxMapLine"),
-                         QStringLiteral("line_map_line_text_visible.ptf"));
+    return save(&Tdm1::cdsLineMapLineTextVisible);
 }
-
 bool SaveLineMapLineTextColor() {
-    return saveOpenTable(dm1().cdsLineMapLineTextColor, QStringLiteral("idxMapLine"),
-                         QStringLiteral("line_map_line_text_color.ptf"));
+    return save(&Tdm1::cdsLineMapLineTextColor);
 }
-
 bool SaveLineMapLineTextOffset() {
-    return saveOpenTable(dm1().cdsLineMapLineTextOffset, QStringLiteral("idxMapLine"),
-                         QStringLiteral("line_map_line_text_offset.ptf"));
+    return save(&Tdm1::cdsLineMapLineTextOffset);
 }
 
 } // namespace ruvitrax
