@@ -63,17 +63,38 @@ TEST(NetworkEdits, RenamingKeepsIdsAndRefusesTakenOrEmptyNames) {
     EXPECT_EQ(readBytes(p.path("stations.ptf")), before);
     EXPECT_GT(StationIdByName("Market"), 0);
 
-    const int line = CreateLine("1");
+    const int line = CreateLine("1").id;
     ASSERT_GT(line, 0);
-    EXPECT_EQ(CreateLine("1"), -1);
+    EXPECT_EQ(CreateLine("1").result, CreateResult::NameTaken);
     EXPECT_EQ(RenameLine("1", " "), RenameResult::EmptyName);
     EXPECT_EQ(RenameLine("1", "1E"), RenameResult::Renamed);
     EXPECT_EQ(LineIdByName("1E"), line);
 }
 
+TEST(NetworkEdits, ACreationThatCannotBeWrittenIsToldApartFromATakenName) {
+    ProjectFixture p;
+    const int station = CreateStation("Market").id;
+    ASSERT_GT(station, 0);
+    EXPECT_EQ(CreateStation("Market").result, CreateResult::NameTaken);
+    const int line = CreateLine("1").id;
+    ASSERT_GT(line, 0);
+
+    WriteProtectedFolder blocked(p.dir());
+    if (!blocked.effective())
+        GTEST_SKIP() << "the folder cannot be write-protected here";
+    MessageRecorder recorder;
+    const Creation failedStation = CreateStation("Harbour");
+    EXPECT_EQ(failedStation.result, CreateResult::WriteFailed);
+    EXPECT_EQ(failedStation.id, -1);
+    EXPECT_LT(StationIdByName("Harbour"), 0) << "the table mirrors the file";
+    EXPECT_EQ(CreateLine("2").result, CreateResult::WriteFailed);
+    EXPECT_LT(LineIdByName("2"), 0);
+    EXPECT_EQ(recorder.messages(), QStringList({"Error saving the file lines.ptf"}));
+}
+
 TEST(NetworkEdits, ALineUsesItsOwnColourOrTheStandardOne) {
     ProjectFixture p;
-    const int line = CreateLine("7");
+    const int line = CreateLine("7").id;
     int r = 0, g = 0, b = 0;
     ASSERT_TRUE(StoreLineColorChoice(line, false, 10, 20, 30));
     ASSERT_TRUE(LineOwnColor(line, r, g, b));

@@ -159,7 +159,7 @@ TEST_F(LinesEditor, NewLineNamesThatAreTakenOrBlankKeepTheWindowInNewMode) {
         {QStringLiteral("tram"), QStringLiteral("Line already exists")},
         {QStringLiteral("   "), QStringLiteral("The name must not be empty")},
     };
-    ASSERT_GT(CreateLine(QStringLiteral("Tram")), 0);
+    ASSERT_TRUE(CreateLine(QStringLiteral("Tram")).created());
     window.FormShow();
     for (const Case& c : cases) {
         messages.messages.clear();

@@ -138,20 +138,25 @@ bool build(const QString& folder) {
         for (const QString& stop : spec.stops) {
             if (ids.contains(stop))
                 continue;
-            const int id = CreateStation(stop);
-            if (id < 0)
+            const Creation station = CreateStation(stop);
+            if (!station.created())
                 return false;
-            ids.insert(stop, id);
+            ids.insert(stop, station.id);
         }
     }
     // Stations not (yet) served by any line are part of a real network too.
-    for (const QString& extra : {QStringLiteral("Bergstraße"), QStringLiteral("Neuer Friedhof")})
-        ids.insert(extra, CreateStation(extra));
+    for (const QString& extra : {QStringLiteral("Bergstraße"), QStringLiteral("Neuer Friedhof")}) {
+        const Creation station = CreateStation(extra);
+        if (!station.created())
+            return false;
+        ids.insert(extra, station.id);
+    }
 
     for (const LineSpec& spec : lines) {
-        const int lineId = CreateLine(spec.name);
-        if (lineId < 0)
+        const Creation line = CreateLine(spec.name);
+        if (!line.created())
             return false;
+        const int lineId = line.id;
         const bool standard = spec.color < 0;
         const int color = standard ? 0 : spec.color;
         if (!StoreLineColorChoice(lineId, standard, (color >> 16) & 255, (color >> 8) & 255,

@@ -19,9 +19,9 @@ bool lineNameTaken(const QString& name) {
 
 } // namespace
 
-int CreateLine(const QString& name) {
+Creation CreateLine(const QString& name) {
     if (lineNameTaken(name))
-        return -1;
+        return {CreateResult::NameTaken};
     Table& lines = dm1().cdsLines;
     const int id = nextIdOf(lines);
     lines.append();
@@ -30,7 +30,7 @@ int CreateLine(const QString& name) {
     if (!lines.post()) {
         lines.cancel();
         lines.close();
-        return -1;
+        return {CreateResult::WriteFailed};
     }
     lines.close();
     if (!SaveLines()) {
@@ -38,9 +38,9 @@ int CreateLine(const QString& name) {
         if (openAndFind(lines, QStringLiteral("idxID"), {qint64(id)}))
             lines.remove();
         lines.close();
-        return -1;
+        return {CreateResult::WriteFailed};
     }
-    return id;
+    return {CreateResult::Created, id};
 }
 
 RenameResult RenameLine(const QString& oldName, const QString& newName) {

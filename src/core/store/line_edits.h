@@ -6,10 +6,10 @@
 
 namespace ruvitrax {
 
-// Creates a line with the next ID and writes lines.ptf. -1 when the exact name exists, or when
-// lines.ptf cannot be written: then "Error saving the file lines.ptf" is shown and the table
-// is left without the new line.
-int CreateLine(const QString& name);
+// Creates a line with the next ID and writes lines.ptf. Refused when the exact name exists;
+// when lines.ptf cannot be written, "Error saving the file lines.ptf" is shown and the table is
+// left without the new line.
+Creation CreateLine(const QString& name);
 
 // Renames a line and writes lines.ptf; an empty or blank name is refused, since writing drops
 // nameless lines while their stops and timetables still refer to them.

@@ -21,9 +21,9 @@ bool containsNoCase(const QStringList& names, const QString& name) {
 
 } // namespace
 
-int CreateStation(const QString& name) {
+Creation CreateStation(const QString& name) {
     if (stationNameTaken(name))
-        return -1;
+        return {CreateResult::NameTaken};
     Table& st = dm1().cdsStations;
     const int id = nextIdOf(st);
     st.append();
@@ -32,7 +32,7 @@ int CreateStation(const QString& name) {
     if (!st.post()) {
         st.cancel();
         st.close();
-        return -1;
+        return {CreateResult::WriteFailed};
     }
     st.close();
     if (!SaveStations()) {
@@ -40,9 +40,9 @@ int CreateStation(const QString& name) {
         if (openAndFind(st, QStringLiteral("idxID"), {qint64(id)}))
             st.remove();
         st.close();
-        return -1;
+        return {CreateResult::WriteFailed};
     }
-    return id;
+    return {CreateResult::Created, id};
 }
 
 RenameResult RenameStation(const QString& oldName, const QString& newName) {
@@ -101,11 +101,12 @@ StationCreation CreateStationsFromLines(const QStringList& memoLines, QStringLis
             result.existed.append(name);
             continue;
         }
-        const int id = CreateStation(name);
-        if (id < 0) {
+        const Creation station = CreateStation(name);
+        if (!station.created()) {
             result.notSaved.append(name);
             continue;
         }
+        const int id = station.id;
         listed.append(name);
         result.created.append(name);
         if (remember) {

@@ -5,9 +5,17 @@
 
 namespace ruvitrax {
 
-// Creates a station with the next ID and writes stations.ptf. -1 when the exact name exists
-// or the file cannot be written (then the table is left without the new row).
-int CreateStation(const QString& name);
+// What creating a named station or line did; the ID is set only when it was created.
+enum class CreateResult { Created, NameTaken, WriteFailed };
+struct Creation {
+    CreateResult result = CreateResult::WriteFailed;
+    int id = -1;
+    bool created() const { return result == CreateResult::Created; }
+};
+
+// Creates a station with the next ID and writes stations.ptf. Refused when the exact name
+// exists; a file that cannot be written leaves the table without the new row.
+Creation CreateStation(const QString& name);
 
 // Gives a station a new name and writes stations.ptf. Refuses a name that another station has
 // exactly and an empty or blank name (which writing would otherwise drop with the station).

@@ -180,11 +180,13 @@ bool TfmEditLines::saveNewLine() {
     }
     // A line that could not be written has no ID to give a colour to; the window stays in new
     // mode so that the user may try again.
-    const int lineId = CreateLine(name);
-    if (lineId < 0)
+    const Creation line = CreateLine(name);
+    if (line.result == CreateResult::NameTaken)
+        ShowMessage(QStringLiteral("Line already exists"));
+    if (!line.created())
         return false;
     lbLines->setCurrentRow(addSortedName(lbLines, name));
-    storeColor(lineId);
+    storeColor(line.id);
     return true;
 }
 
