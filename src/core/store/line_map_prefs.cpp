@@ -130,7 +130,10 @@ QFont TLineMapFont::toQFont() const {
 }
 
 bool ReadLineMapPrefs(int mapID, TLineMapPrefs& prefs) {
-    Table& table = dm1().cdsLineMapPrefs;
+    return ReadLineMapPrefsFrom(dm1().cdsLineMapPrefs, mapID, prefs);
+}
+
+bool ReadLineMapPrefsFrom(Table& table, int mapID, TLineMapPrefs& prefs) {
     const bool found = findMap(table, mapID);
     if (found) {
         RowReader reader(table);

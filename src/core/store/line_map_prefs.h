@@ -7,6 +7,8 @@
 
 namespace ruvitrax {
 
+class Table;
+
 // Orientation of a line section; indexes the per-orientation station text rules.
 enum TAlignment : int { WE = 0, NS = 1, NWSE = 2, SWNE = 3 };
 constexpr int kAlignmentCount = 4;
@@ -103,6 +105,8 @@ struct TLineMapPrefs {
 // Fills `prefs` (all but Name) from the map's row of cdsLineMapPrefs; false when the map has
 // no row, leaving `prefs` as it was.
 bool ReadLineMapPrefs(int mapID, TLineMapPrefs& prefs);
+// The same from another table with the fields of cdsLineMapPrefs.
+bool ReadLineMapPrefsFrom(Table& table, int mapID, TLineMapPrefs& prefs);
 
 // Adds the map's row from `prefs` and writes line_map_prefs.ptf; false (nothing changed) when
 // the map already has a row, or when the write failed.

@@ -40,6 +40,10 @@ QStringList lineNamesInIdOrder() {
     return namesInIdOrder(dm1().cdsLines, QStringLiteral("Line"));
 }
 
+QStringList lineMapNamesInIdOrder() {
+    return namesInIdOrder(dm1().cdsLineMaps, QStringLiteral("Name"));
+}
+
 QStringList lineStationNames(int lineId) {
     Table& ls = dm1().cdsLineStations;
     const int stationAt = ls.requireField(QStringLiteral("StationID"));

@@ -12,6 +12,7 @@ namespace ruvitrax {
 // Station and line names in ID order, empty names left out.
 QStringList stationNamesInIdOrder();
 QStringList lineNamesInIdOrder();
+QStringList lineMapNamesInIdOrder();
 
 // The names of the line's stations in serving order.
 QStringList lineStationNames(int lineId);

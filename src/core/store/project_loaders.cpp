@@ -112,7 +112,10 @@ bool LoadLineMaps() {
 }
 
 bool LoadLineMapPrefs(const QString& path) {
-    Table& table = dm1().cdsLineMapPrefs;
+    return LoadLineMapPrefsInto(path, dm1().cdsLineMapPrefs);
+}
+
+bool LoadLineMapPrefsInto(const QString& path, Table& table) {
     const bool exists = !path.isEmpty() && QFileInfo(path).isFile();
     const QByteArray migrated = exists ? migratedLineMapPrefsBytes(readFile(path)) : QByteArray();
     bool ok = false;

@@ -4,6 +4,8 @@
 
 namespace ruvitrax {
 
+class Table;
+
 // Each loads one table of dm1() from its file and returns success. On failure the table keeps
 // its previous rows and the loader shows its message, unless said otherwise. Files without a
 // path argument are taken from ProjectDir.
@@ -23,7 +25,10 @@ bool LoadLineGraphic();
 // the line-text loaders, for which a missing file gives an empty table.
 bool LoadLineMaps();
 bool LoadLineMapPrefs(const QString& path); // renames old columns first; empty after a failure
-bool LoadLineMapLines();                    // empty after a failure
+// The same into a table of cdsLineMapPrefs' fields other than the project's (the defaults
+// beside the program).
+bool LoadLineMapPrefsInto(const QString& path, Table& table);
+bool LoadLineMapLines(); // empty after a failure
 bool LoadLineMapLineSections();
 bool LoadLineMapLineIntersections();
 bool LoadLineMapLineTextVisible();
