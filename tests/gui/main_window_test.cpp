@@ -161,7 +161,7 @@ TEST_F(MainWindow, OpeningShowsTheWorkButtonsThatTheFilesAllow) {
                   c.lineStations && other.window("TfmEditTimeTable") != nullptr);
         EXPECT_EQ(isOffered("sbTimeTableInformation"),
                   c.lineStations && other.window("TfmQuery") != nullptr);
-        EXPECT_FALSE(isOffered("sbEditLineNetworkPlans"));
+        EXPECT_EQ(isOffered("sbEditLineNetworkPlans"), c.lines);
     }
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('\n').toStdString();
 }
@@ -176,6 +176,7 @@ TEST_F(MainWindow, OpeningHidesTheStepsOfThePreviousProject) {
     EXPECT_TRUE(offered("sbEditStations"));
     EXPECT_FALSE(offered("sbEditLines"));
     EXPECT_FALSE(offered("sbAssignStations"));
+    EXPECT_FALSE(offered("sbEditLineNetworkPlans"));
     EXPECT_FALSE(offered("sbEditTimeTable"));
     EXPECT_FALSE(offered("sbTimeTableInformation"));
 }
@@ -209,8 +210,10 @@ TEST_F(MainWindow, EditorsSavingOfferTheNextStep) {
     main->stationsSaved();
     EXPECT_TRUE(offered("sbEditLines"));
     EXPECT_FALSE(offered("sbAssignStations"));
+    EXPECT_FALSE(offered("sbEditLineNetworkPlans"));
     main->linesSaved();
     EXPECT_TRUE(offered("sbAssignStations"));
+    EXPECT_TRUE(offered("sbEditLineNetworkPlans"));
     EXPECT_FALSE(offered("sbEditTimeTable"));
     main->lineStationsSaved();
     EXPECT_EQ(offered("sbEditTimeTable"), registry.window("TfmEditTimeTable") != nullptr);

@@ -440,12 +440,12 @@ void TfmMain::LoadProject(const QString& path) {
     sbEditProject->show();
     sbEditLines->setVisible(projectFileExists(dir, "stations.ptf"));
     sbAssignStations->setVisible(projectFileExists(dir, "lines.ptf"));
+    // Maps draw lines: they are offered once the project has lines.
+    offerWork(sbEditLineNetworkPlans, projectFileExists(dir, "lines.ptf"));
     // A project with line stations has timetables to edit and to ask.
     const bool hasLineStations = projectFileExists(dir, "line_stations.ptf");
     offerWork(sbEditTimeTable, hasLineStations);
     offerWork(sbTimeTableInformation, hasLineStations);
-    if (!hasLineStations)
-        sbEditLineNetworkPlans->hide();
     paWorkChoice->show();
 }
 
@@ -455,6 +455,7 @@ void TfmMain::stationsSaved() {
 
 void TfmMain::linesSaved() {
     sbAssignStations->show();
+    offerWork(sbEditLineNetworkPlans, true);
 }
 
 void TfmMain::lineStationsSaved() {

@@ -10,6 +10,8 @@
 #include "gui/editors/edit_linestations.h"
 #include "gui/editors/edit_project.h"
 #include "gui/editors/edit_stations.h"
+#include "gui/linemap/edit_line_network_plans.h"
+#include "gui/linemap/print_linemap.h"
 #include "gui/planner/query.h"
 #include "gui/planner/query_options.h"
 #include "gui/timetable/edit_timetable.h"
@@ -52,11 +54,13 @@ void WindowRegistry::createWindows() {
                      &TfmMain::lineStationsSaved);
     auto* editTimeTable = add(std::make_unique<TfmEditTimeTable>());
     editTimeTable->setWebCopy(add(std::make_unique<TfmWebCopy>()));
+    auto* lineMaps = add(std::make_unique<TfmEditLineNetworkPlans>());
     add(std::make_unique<TfmFehlerkorrektur>());
     add(std::make_unique<TAboutBox>());
     auto* createWebsite = add(std::make_unique<TfmCreateWebsite>());
     auto* queryOptions = add(std::make_unique<TfmQueryOptions>());
     editTimeTable->setHelpWindow(add(std::make_unique<TfmTimeTableEditorHelp>()));
+    lineMaps->setPrintWindow(add(std::make_unique<TfmPrintLineMap>()));
     auto* updatePrefs = add(std::make_unique<TfmUpdatePrefs>());
     QObject::connect(updatePrefs, &TfmUpdatePrefs::updateCheckNowRequested, main,
                      &TfmMain::MakeUpdate);
