@@ -124,3 +124,20 @@ TEST_F(CliMap, RefusesUnknownMapsFileTypesAndSizes) {
 }
 
 } // namespace
+
+TEST(CliMapSample, DrawsTheSampleTownMapWithoutFaults) {
+    QTemporaryDir dir;
+    const QString project = QDir(RUVITRAX_PROGRAM_DIR).filePath("SampleTown/SampleTown.ppr");
+    const CliResult list = runRuvitrax({"map", project, "--list"});
+    ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
+    EXPECT_EQ(list.out, "1\tLiniennetz Lindenau\t1600x960\t6 lines\n");
+    const QString out = dir.filePath("sample.png");
+    const CliResult run =
+        runRuvitrax({"map", project, "--map", "Liniennetz Lindenau", "--out", out});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains("ruvitrax map:")) << run.err.toStdString(); // no faults
+    const QImage image(out);
+    ASSERT_EQ(image.size(), QSize(1600, 960));
+    // Line 1 runs red along y = 500 between Rathaus and its turn to the north-east.
+    EXPECT_EQ(image.pixel(700, 500) & 0xFFFFFF, 0xC81E1Eu);
+}

@@ -1,4 +1,9 @@
+#include "linemap/editing/line_store.h"
+#include "linemap/editing/station_placement.h"
+#include "linemap/line_map_content.h"
+#include "linemap/map_geometry.h"
 #include "store/data_module.h"
+#include "store/lookups.h"
 #include "store/project_file.h"
 #include "store/project_paths.h"
 #include "store/ptf_parser.h"
@@ -10,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QImageReader>
 #include <QRegularExpression>
 
 using namespace ruvitrax;
@@ -99,5 +105,35 @@ TEST(SampleProject, HasTheShapesARealNetworkHas) {
         << "no time after midnight";
     const QByteArray ttc = readBytes(QDir(kSampleDir).filePath("ttc_2.ptf"));
     EXPECT_TRUE(ttc.contains("1,1,1,3,\r\n1,1,1,4,")) << "no arrival and departure pair";
+    SetProjectFile(QString());
+}
+
+TEST(SampleProject, ItsLineMapPlacesEveryStationOfEveryLineOnTheLine) {
+    SetProgramDir(QStringLiteral(RUVITRAX_PROGRAM_DIR));
+    MessageRecorder messages;
+    ASSERT_TRUE(LoadProject(QDir(kSampleDir).filePath("SampleTown.ppr")));
+    const int map = LineMapIdByName(QStringLiteral("Liniennetz Lindenau"));
+    ASSERT_GE(map, 1);
+    TLineMapPrefs prefs;
+    LineMapContent content;
+    ASSERT_TRUE(LoadLineMapForDrawing(map, prefs, content));
+    EXPECT_TRUE(content.Problems.isEmpty()) << joined(content.Problems);
+    ASSERT_EQ(content.Lines.size(), 6u);
+    int places = 0;
+    for (const MapLine& line : content.Lines) {
+        const TLineSectionArray sections = LoadLineSections(map, line.LineID);
+        for (const TLineStation& station : BuildLineStations(line.LineID, sections)) {
+            SCOPED_TRACE(station.StationName.toStdString() + " on " + line.Name.toStdString());
+            ASSERT_TRUE(station.Visible);
+            const TLineSection& s = sections[size_t(station.SectionId - 1)];
+            EXPECT_TRUE(
+                PointOnSection(s.StartX, s.StartY, s.EndX, s.EndY, station.X, station.Y, true));
+            ++places;
+        }
+    }
+    EXPECT_GE(places, 40);
+    EXPECT_EQ(QImageReader(QDir(kSampleDir).filePath("images/line_map_1.jpg")).size(),
+              QSize(prefs.Width, prefs.Height));
+    EXPECT_TRUE(messages.messages().isEmpty()) << joined(messages.messages());
     SetProjectFile(QString());
 }

@@ -3,6 +3,7 @@
 //
 //   make_sample_town OUT_FOLDER      (writes OUT_FOLDER/SampleTown.ppr and its files)
 
+#include "sample_town_map.h"
 #include "store/data_module.h"
 #include "store/line_edits.h"
 #include "store/project_creation.h"
@@ -16,9 +17,9 @@
 #include "timetable/timetable_files.h"
 #include "util/messages.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHash>
 
 #include <cstdio>
@@ -105,9 +106,6 @@ bool build(const QString& folder) {
     if (CreateProject(QDir(folder).filePath(QStringLiteral("SampleTown.ppr"))) !=
         CreateProjectResult::Created)
         return false;
-    // No webloader.htm in the repository: it names the folders of this machine. The build and
-    // the install write it where the sample lands.
-    QFile::remove(QDir(folder).filePath(QStringLiteral("webloader.htm")));
     // A town's buses need at most a quarter of an hour between two stops.
     if (!SaveProjectOptions(0, 90, 160, QStringLiteral("15"), ReadDayGroupWorkingList()))
         return false;
@@ -198,13 +196,21 @@ bool build(const QString& folder) {
                 return false;
         }
     }
+    if (!BuildSampleTownMap())
+        return false;
+    // No webloader.htm in the repository: it names the folders of this machine (saving the
+    // project options wrote it). The build and the install write it where the sample lands.
+    QFile::remove(QDir(folder).filePath(QStringLiteral("webloader.htm")));
     return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The map image is drawn with text, which needs the GUI library but no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 2) {
         std::fprintf(stderr, "usage: make_sample_town OUT_FOLDER\n");
