@@ -3,11 +3,8 @@
 #include "linemap/editing/line_map_editor.h"
 #include "linemap/editing/map_edits.h"
 #include "linemap/editing/text_rules.h"
-#include "store/line_maps.h"
+#include "linemap/line_map_list.h"
 #include "store/lookups.h"
-#include "store/project_emptiers.h"
-#include "store/project_loaders.h"
-#include "store/project_paths.h"
 
 #include <cstdio>
 
@@ -235,26 +232,18 @@ bool setLineLabels(LineMapEditor& editor, const LineLabels& labels) {
     return ok && editor.saveLineText();
 }
 
-// The map's preferences start from the defaults beside the program, as a new map's do.
-bool defaultMapPrefs(TLineMapPrefs& prefs) {
-    const bool read = LoadLineMapPrefs(programFilePath(QStringLiteral("line_map_prefs.ptf"))) &&
-                      ReadLineMapPrefs(1, prefs);
-    EmptyLineMapPrefs();
-    return read;
-}
-
 } // namespace
 
 bool BuildSampleTownMap() {
+    // The map starts from the preferences a new map of the map list gets.
     TLineMapPrefs prefs;
-    if (!defaultMapPrefs(prefs)) {
-        std::fprintf(stderr, "sample map: no line_map_prefs.ptf beside the program\n");
+    if (!ReadDefaultLineMapPrefs(prefs))
         return false;
-    }
+    prefs.Name = QStringLiteral("Liniennetz Lindenau");
     prefs.Width = 1600;
     prefs.Height = 960;
-    const int mapID = AddLineMap(QStringLiteral("Liniennetz Lindenau"));
-    if (mapID < 0 || !StoreNewLineMapPrefs(mapID, prefs))
+    const int mapID = CreateLineMap(prefs);
+    if (mapID < 0)
         return false;
 
     LineMapEditor editor;

@@ -2,6 +2,7 @@
 
 #include "linemap/line_map_content.h"
 #include "linemap/line_map_export.h"
+#include "linemap/line_map_list.h"
 #include "linemap/line_sections.h"
 #include "linemap/map_geometry.h"
 #include "store/data_module.h"
@@ -347,8 +348,7 @@ bool SaveEditedLine(int mapID, const LineEditState& state) {
 
 QString LineMapImagePath(int mapID) {
     const QString dir = ProjectDir();
-    return dir.isEmpty() ? QString()
-                         : QDir(dir).filePath(QStringLiteral("images/line_map_%1.jpg").arg(mapID));
+    return dir.isEmpty() ? QString() : QDir(dir).filePath(LineMapImageFileName(mapID));
 }
 
 bool SaveLineMapImage(int mapID) {

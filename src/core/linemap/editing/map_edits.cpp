@@ -5,6 +5,7 @@
 #include "linemap/editing/station_placement.h"
 #include "linemap/editing/text_rules.h"
 #include "linemap/map_geometry.h"
+#include "linemap/station_text_choices.h"
 #include "store/data_module.h"
 
 namespace ruvitrax::MapEdits {
@@ -252,24 +253,23 @@ MapEditCommandPtr setMultiStationPosition(int stationID, TMultiStationPosition p
     return editMultiRule("Interchange text position", stationID, [&](MultiStationTextRule& rule) {
         rule.Position = position;
         // What the alignment box shows is what is drawn.
-        rule.TextDirection = MultiStationAlignFor(position, rule.TextDirection);
+        rule.TextDirection = MultiStationAlignmentFor(position, rule.TextDirection);
         rule.Rotation = 0;
     });
 }
 
 MapEditCommandPtr setMultiStationAlign(int stationID, TTextDirection align) {
     return editMultiRule("Interchange text alignment", stationID, [&](MultiStationTextRule& rule) {
-        rule.TextDirection = MultiStationAlignFor(rule.Position, align);
+        rule.TextDirection = MultiStationAlignmentFor(rule.Position, align);
         rule.Rotation = 0;
     });
 }
 
 MapEditCommandPtr setMultiStationDirection(int stationID, int choice) {
     return editMultiRule("Interchange text direction", stationID, [&](MultiStationTextRule& rule) {
-        const std::vector<MultiStationDirectionChoice> choices =
-            MultiStationDirectionChoices(rule.Position, rule.TextDirection);
-        if (choice >= 0 && choice < int(choices.size()))
-            rule.Rotation = choices[size_t(choice)].Rotation;
+        if (choice >= 0 &&
+            choice < MultiStationDirectionItems(rule.Position, rule.TextDirection).size())
+            rule.Rotation = MultiStationRotationOfItem(rule.Position, rule.TextDirection, choice);
     });
 }
 

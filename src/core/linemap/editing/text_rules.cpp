@@ -183,63 +183,6 @@ QStringList MultiStationAlignNames() {
     return {QStringLiteral("Left"), QStringLiteral("Center"), QStringLiteral("Right")};
 }
 
-TTextDirection MultiStationAlignFor(TMultiStationPosition position, TTextDirection chosen) {
-    switch (position) {
-    case RIGHT_TOP_POS:
-    case RIGHT_MIDDLE_POS:
-    case RIGHT_BOTTOM_POS:
-    case TOP_LEFT_POS:
-    case BOTTOM_LEFT_POS:
-        return DIRTOP;
-    case LEFT_TOP_POS:
-    case LEFT_MIDDLE_POS:
-    case LEFT_BOTTOM_POS:
-    case TOP_RIGHT_POS:
-    case BOTTOM_RIGHT_POS:
-        return DIRBOTTOM;
-    case TOP_MIDDLE_POS:
-    case BOTTOM_MIDDLE_POS:
-        break;
-    }
-    return chosen;
-}
-
-std::vector<MultiStationDirectionChoice>
-MultiStationDirectionChoices(TMultiStationPosition position, TTextDirection align) {
-    const QString horizontal = QStringLiteral("horizontal");
-    switch (position) {
-    case RIGHT_TOP_POS:
-    case RIGHT_MIDDLE_POS:
-    case RIGHT_BOTTOM_POS:
-        return {{horizontal, 0},
-                {QStringLiteral("diagonal up"), 45},
-                {QStringLiteral("diagonal down"), -45}};
-    case LEFT_TOP_POS:
-    case LEFT_MIDDLE_POS:
-    case LEFT_BOTTOM_POS:
-        return {{horizontal, 0},
-                {QStringLiteral("diagonal up"), -45},
-                {QStringLiteral("diagonal down"), 45}};
-    case TOP_LEFT_POS:
-    case BOTTOM_RIGHT_POS:
-        return {
-            {horizontal, 0}, {QStringLiteral("diagonal"), 45}, {QStringLiteral("vertical"), 90}};
-    case TOP_RIGHT_POS:
-    case BOTTOM_LEFT_POS:
-        return {
-            {horizontal, 0}, {QStringLiteral("diagonal"), -45}, {QStringLiteral("vertical"), -90}};
-    case TOP_MIDDLE_POS:
-    case BOTTOM_MIDDLE_POS:
-        break;
-    }
-    if (align == DIRMIDDLE)
-        return {{horizontal, 0}, {QStringLiteral("vertical"), 90}};
-    const bool top = position == TOP_MIDDLE_POS;
-    const int leftAligned = top ? 45 : -45;
-    return {{horizontal, 0},
-            {QStringLiteral("diagonal"), align == DIRTOP ? leftAligned : -leftAligned}};
-}
-
 std::optional<LineTextVisibility> ReadLineTextVisibility(int mapID, int lineID) {
     const TableRowCommand::Row row = ReadKeyedRow(
         dm1().cdsLineMapLineTextVisible, QStringLiteral("idxMapLine"), {v(mapID), v(lineID)});

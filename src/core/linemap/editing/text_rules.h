@@ -41,18 +41,10 @@ TMultiStationArray ReadMultiStations();
 std::optional<MultiStationTextRule> ReadMultiStationRule(int stationID);
 MultiStationTextRule DefaultMultiStationRule(const TLineMapPrefs& prefs);
 
-// "Right Top" ... "Bottom Right" and "Left", "Center", "Right".
+// "Right Top" ... "Bottom Right" (TMultiStationPosition order) and "Left", "Center", "Right".
 QStringList MultiStationPositionNames();
 QStringList MultiStationAlignNames();
-// The alignment shown for a position: fixed by the side the name stands on, except for the
-// two centred positions, which keep the chosen one.
-TTextDirection MultiStationAlignFor(TMultiStationPosition position, TTextDirection chosen);
-struct MultiStationDirectionChoice {
-    QString Text;
-    int Rotation;
-};
-std::vector<MultiStationDirectionChoice>
-MultiStationDirectionChoices(TMultiStationPosition position, TTextDirection align);
+// The alignment and text directions offered for a position: station_text_choices.h.
 
 // The line-name labels of a line on a map; none without a row (the map's settings apply).
 struct LineTextVisibility {
