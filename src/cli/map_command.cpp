@@ -7,6 +7,7 @@
 #include "store/lookups.h"
 #include "store/project_file.h"
 #include "util/messages.h"
+#include "util/picture_export.h"
 
 #include <QFileInfo>
 
@@ -175,7 +176,7 @@ int drawMap(const MapArguments& a) {
         std::fprintf(stderr, "ruvitrax map: the project has no map \"%s\"\n", qPrintable(a.map));
         return 2;
     }
-    if (LineMapFileFormatOf(a.out) == LineMapFileFormat::Unknown) {
+    if (PictureFileFormatOf(a.out) == PictureFileFormat::Unknown) {
         std::fprintf(stderr,
                      "ruvitrax map: %s: give a file ending in .png, .jpg, .bmp, .svg or "
                      ".pdf\n",

@@ -19,8 +19,10 @@ void ensureGuiApplication() {
     static char name[] = "core_tests";
     static char* argv[] = {name, nullptr};
     // Destroyed when the test program ends, so that the font libraries let go of their memory.
-    static std::unique_ptr<QGuiApplication> application;
-    application = std::make_unique<QGuiApplication>(argc, argv);
+    // Made in the initialiser, so that its destruction is registered after that of Qt's own
+    // globals made while it starts, and runs before them.
+    static const std::unique_ptr<QGuiApplication> application =
+        std::make_unique<QGuiApplication>(argc, argv);
 }
 
 bool copyFixtureFolder(const QString& fixture, const QString& target) {

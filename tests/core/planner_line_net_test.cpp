@@ -1,3 +1,4 @@
+#include "connection_builder.h"
 #include "planner/found_connections.h"
 #include "planner/line_net.h"
 #include "planner/line_net_text.h"
@@ -5,36 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
-
 namespace ruvitrax {
 namespace {
 
+using test::connection;
+
 // Station IDs of the small networks below.
 constexpr int S = 1, A = 2, B = 3, C = 4, D = 5, E = 9, X = 6, Y = 7;
-
-struct Ride {
-    int line;
-    int from;
-    int to;
-    int departure;
-    int arrival;
-};
-
-DetailConnectionItem connection(std::initializer_list<Ride> rides) {
-    DetailConnectionItem item;
-    for (const Ride& r : rides) {
-        TConnectionLeg leg;
-        leg.LineID = r.line;
-        leg.FromStationID = r.from;
-        leg.ToStationID = r.to;
-        leg.Departure = r.departure;
-        leg.Arrival = r.arrival;
-        item.aItems.push_back(leg);
-    }
-    item.Start = item.aItems.front().Departure;
-    return item;
-}
 
 // The sorted nodes as (station, node ID) pairs.
 std::vector<std::pair<int, int>> sortedNodes(const TLineNet& net) {

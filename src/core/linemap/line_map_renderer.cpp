@@ -4,6 +4,7 @@
 #include "linemap/output_size.h"
 #include "store/project_paths.h"
 #include "util/color_helpers.h"
+#include "util/picture_export.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -827,17 +828,11 @@ void DrawLineMap(QPainter& painter, const LineMapContent& content, const TLineMa
 QImage RenderLineMapImage(const LineMapContent& content, const TLineMapPrefs& prefs,
                           const LineMapDrawOptions& options, QString* warning) {
     const QSize size = LineMapOutputSize(prefs, options);
-    if (size.isEmpty() || qint64(size.width()) * size.height() > kMaxMapOutputPixels)
+    if (qint64(size.width()) * size.height() > kMaxMapOutputPixels)
         return {};
-    QImage image(size, QImage::Format_RGB32);
-    if (image.isNull())
-        return {};
-    // 96 dots per inch, the resolution the map's point sizes are meant for.
-    image.setDotsPerMeterX(3780);
-    image.setDotsPerMeterY(3780);
-    QPainter painter(&image);
-    DrawLineMap(painter, content, prefs, options, warning);
-    return image;
+    return RenderPicture(
+        size, [&](QPainter& painter) { DrawLineMap(painter, content, prefs, options, warning); },
+        Qt::white);
 }
 
 } // namespace ruvitrax

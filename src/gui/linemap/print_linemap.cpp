@@ -9,6 +9,7 @@
 #include "linemap/output_status.h"
 #include "store/lookups.h"
 #include "util/messages.h"
+#include "util/picture_export.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -423,7 +424,7 @@ void TfmPrintLineMap::tbSaveClick() {
     const QString path = chooseFile(this, *dlgSave);
     if (path.isEmpty())
         return;
-    if (LineMapFileFormatOf(path) == LineMapFileFormat::Unknown) {
+    if (PictureFileFormatOf(path) == PictureFileFormat::Unknown) {
         ShowMessage(QStringLiteral("%1 was not written: the file name must end in .bmp, .jpg, "
                                    ".jpeg, .png, .svg or .pdf")
                         .arg(QDir::toNativeSeparators(path)));
