@@ -7,10 +7,11 @@
 #include "linemap/map_geometry.h"
 #include "util/color_helpers.h"
 
+#include "benchmarks_with_fonts.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -100,11 +101,11 @@ LineMapContent benchMap() {
             for (int k = 0; k < steps && stations < kStationsPerLine; k += 2, ++stations) {
                 const int px = x + DegreeStepX(degree) * k * kRaster;
                 const int py = y + DegreeStepY(degree) * k * kRaster;
-                auto [it, added] =
-                    stationAt.emplace(std::pair(px, py), int(stationAt.size()) + 1);
+                auto [it, added] = stationAt.emplace(std::pair(px, py), int(stationAt.size()) + 1);
                 map.Stations.push_back({it->second, l, s, px, py});
                 if (added)
-                    map.StationNames.insert(it->second, QStringLiteral("Station %1").arg(it->second));
+                    map.StationNames.insert(it->second,
+                                            QStringLiteral("Station %1").arg(it->second));
             }
             x = section.EndX;
             y = section.EndY;
@@ -178,12 +179,5 @@ BENCHMARK(BM_ExportPdfZoom1)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
-    // Text needs a GUI application; no screen is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksWithFonts(argc, argv);
 }

@@ -3,10 +3,14 @@
 #include "planner/connections_text.h"
 #include "planner/day_selection.h"
 #include "planner/planner.h"
+#include "planner/query_texts.h"
+#include "planner/result_view_names.h"
+#include "planner/result_view_pictures.h"
 #include "planner/time_texts.h"
 #include "store/lookups.h"
 #include "store/project_file.h"
 #include "util/messages.h"
+#include "util/picture_export.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -22,7 +26,8 @@ void printUsage() {
     std::fprintf(stderr,
                  "usage: ruvitrax query PROJECT.ppr --from NAME --to NAME --day TEXT --time HH:MM\n"
                  "         [--depth N] [--max-transfers N] [--max-connections N]\n"
-                 "         [--max-seconds N] [--12h] [--json] [--exact]\n");
+                 "         [--max-seconds N] [--12h] [--json] [--exact]\n"
+                 "         [--view table|bar|schedule --out FILE.(png|jpg|svg|pdf) [--width W]]\n");
 }
 
 struct QueryArguments {
@@ -38,6 +43,9 @@ struct QueryArguments {
     bool twelveHours = false;
     bool json = false;
     bool exact = false;
+    QString view;
+    QString out;
+    int width = 0;
 };
 
 bool numberOption(const QStringList& args, qsizetype& i, int low, int high, int& value) {
@@ -92,6 +100,12 @@ bool parse(const QStringList& args, QueryArguments& q) {
             q.json = true;
         else if (a == QLatin1String("--exact"))
             q.exact = true;
+        else if (a == QLatin1String("--view"))
+            ok = textOption(args, i, q.view);
+        else if (a == QLatin1String("--out"))
+            ok = textOption(args, i, q.out);
+        else if (a == QLatin1String("--width"))
+            ok = numberOption(args, i, 50, 20000, q.width);
         else if (!a.startsWith(QLatin1String("--")) && q.project.isEmpty())
             q.project = a;
         else {
@@ -107,7 +121,49 @@ bool parse(const QStringList& args, QueryArguments& q) {
                              "needed\n");
         return false;
     }
+    if (q.view.isEmpty() != q.out.isEmpty() || (q.width > 0 && q.view.isEmpty())) {
+        std::fprintf(stderr, "ruvitrax query: --view and --out go together (--width with them)\n");
+        return false;
+    }
     return true;
+}
+
+bool viewKind(const QString& name, ResultViewKind& kind) {
+    static const std::pair<const char*, ResultViewKind> kinds[] = {
+        {"table", ResultViewKind::Table},
+        {"bar", ResultViewKind::Bar},
+        {"schedule", ResultViewKind::Schedule},
+    };
+    for (const auto& [text, value] : kinds)
+        if (name == QLatin1String(text)) {
+            kind = value;
+            return true;
+        }
+    return false;
+}
+
+// Draws the found connections as the view's window shows them at first.
+int drawView(const TPlanner& planner, const TSetting& setting, const QueryArguments& q,
+             ResultViewKind kind) {
+    if (planner.FoundConnections.empty()) {
+        std::fprintf(stderr, "ruvitrax query: no connections found, so there is no %s to draw\n",
+                     qPrintable(q.view));
+        return 1;
+    }
+    const ResultViewNames names = ResultViewNamesFromProject(planner.FoundConnections);
+    ResultViewInput input;
+    input.Found = &planner.FoundConnections;
+    input.Names = &names;
+    input.RequestedMinutes = setting.startMinutes();
+    input.View12Hours = setting.View12Hours;
+    const ResultViewPicture picture = DefaultResultViewPicture(kind, input, q.width);
+    QString error;
+    if (!ExportPicture(q.out, picture.Size, ResultViewCaption(setting, ResultViewName(kind)),
+                       picture.Paint, QStringLiteral("the view"), &error)) {
+        std::fprintf(stderr, "ruvitrax query: %s\n", qPrintable(error));
+        return 1;
+    }
+    return 0;
 }
 
 QJsonObject legJson(const TConnectionLeg& leg) {
@@ -163,6 +219,17 @@ int runQueryCommand(const QStringList& args, std::FILE* out) {
     QueryArguments q;
     if (!parse(args, q)) {
         printUsage();
+        return 2;
+    }
+    ResultViewKind kind = ResultViewKind::Table;
+    if (!q.view.isEmpty() && !viewKind(q.view, kind)) {
+        std::fprintf(stderr, "ruvitrax query: --view is table, bar or schedule, not \"%s\"\n",
+                     qPrintable(q.view));
+        return 2;
+    }
+    if (!q.out.isEmpty() && PictureFileFormatOf(q.out) == PictureFileFormat::Unknown) {
+        std::fprintf(stderr, "ruvitrax query: %s: give a file ending in .png, .jpg, .svg or .pdf\n",
+                     qPrintable(q.out));
         return 2;
     }
     const QTime time = QTime::fromString(q.time, QStringLiteral("H:mm"));
@@ -229,7 +296,7 @@ int runQueryCommand(const QStringList& args, std::FILE* out) {
             FormatConnectionsText(planner.FoundConnections, setting, result, durationText(elapsed));
         std::fprintf(out, "%s\n", text.toUtf8().constData());
     }
-    return 0;
+    return q.view.isEmpty() ? 0 : drawView(planner, setting, q, kind);
 }
 
 } // namespace ruvitrax::cli

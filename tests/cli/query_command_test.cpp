@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -159,4 +160,60 @@ TEST(CliQuery, ExactSearchOnTheSampleProject) {
         << exact.out.toStdString();
     const QStringList lateRoutes = late.mid(0, late.size() - 1);
     EXPECT_TRUE(runRuvitrax(lateRoutes).out.contains("No connections found!"));
+}
+
+// The result views of a journey with a change, drawn into every kind of file the option takes.
+TEST(CliQuery, DrawsAResultViewIntoAPictureSvgOrPdf) {
+    const QString sample = QDir(RUVITRAX_PROGRAM_DIR).filePath("SampleTown/SampleTown.ppr");
+    if (!QFile::exists(sample))
+        GTEST_SKIP() << "no sample project beside the program";
+    QTemporaryDir dir;
+    const QStringList query{"query",     sample,  "--from",       "Hauptbahnhof", "--to",
+                            "Flughafen", "--day", "Working days", "--time",       "07:30"};
+    auto draw = [&](const QString& view, const QString& file, const QStringList& more = {}) {
+        return runRuvitrax(query + QStringList{"--view", view, "--out", dir.filePath(file)} + more);
+    };
+    struct Case {
+        const char* view;
+        const char* file;
+        QStringList more;
+        int width;
+    };
+    for (const Case& c :
+         {Case{"table", "table.png", {}, 0}, Case{"table", "t.jpg", {"--width", "700"}, 700},
+          Case{"bar", "bar.png", {}, 600}, Case{"bar", "bar.jpg", {"--width", "1000"}, 1000},
+          Case{"schedule", "schedule.png", {}, 500}}) {
+        const CliResult run = draw(c.view, c.file, c.more);
+        ASSERT_EQ(run.exitCode, 0) << c.file << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains("Connections:"));
+        const QImage image(dir.filePath(c.file));
+        ASSERT_FALSE(image.isNull()) << c.file;
+        if (c.width > 0) {
+            EXPECT_EQ(image.width(), c.width) << c.file;
+        }
+        EXPECT_GT(image.height(), 100) << c.file;
+    }
+    // The vector files hold the station names as text.
+    ASSERT_EQ(draw("schedule", "schedule.svg", {"--width", "900"}).exitCode, 0);
+    const QByteArray svg = readFile(dir.filePath("schedule.svg"));
+    EXPECT_TRUE(svg.contains("<svg")) << svg.left(200).toStdString();
+    EXPECT_TRUE(svg.contains("width=\"900")) << svg.left(400).toStdString();
+    EXPECT_TRUE(svg.contains("Flughafen"));
+    ASSERT_EQ(draw("table", "table.pdf").exitCode, 0);
+    EXPECT_TRUE(readFile(dir.filePath("table.pdf")).startsWith("%PDF"));
+
+    // Usage errors write nothing; no connection, nothing to draw.
+    EXPECT_EQ(draw("gantt", "g.png").exitCode, 2);
+    EXPECT_EQ(draw("bar", "bar.gif").exitCode, 2);
+    EXPECT_EQ(runRuvitrax(query + QStringList{"--view", "bar"}).exitCode, 2);
+    EXPECT_EQ(runRuvitrax(query + QStringList{"--out", dir.filePath("x.png")}).exitCode, 2);
+    QStringList late = query;
+    late[late.indexOf("07:30")] = "23:59";
+    late[late.indexOf("Hauptbahnhof")] = "Waldfriedhof";
+    const CliResult nothing =
+        runRuvitrax(late + QStringList{"--view", "bar", "--out", dir.filePath("none.png")});
+    EXPECT_EQ(nothing.exitCode, 1);
+    EXPECT_TRUE(nothing.err.contains("no connections found")) << nothing.err.toStdString();
+    for (const char* file : {"g.png", "bar.gif", "x.png", "none.png"})
+        EXPECT_FALSE(QFile::exists(dir.filePath(file))) << file;
 }

@@ -10,6 +10,18 @@
 
 namespace ruvitrax {
 
+QString ResultViewName(ResultViewKind kind) {
+    switch (kind) {
+    case ResultViewKind::Table:
+        return QStringLiteral("Connection timetable");
+    case ResultViewKind::Bar:
+        return QStringLiteral("Bar Chart");
+    case ResultViewKind::Schedule:
+        break;
+    }
+    return QStringLiteral("Graphic Schedule");
+}
+
 ResultViewPicture ConnectionTablePicture(const ResultViewInput& input, const TTableView& settings,
                                          int width) {
     auto layout = std::make_shared<TConnectionTableLayout>(ConnectionTableLayout(input, settings));

@@ -12,6 +12,10 @@ namespace ruvitrax {
 
 enum class ResultViewKind { Table, Bar, Schedule };
 
+// The view's name in its window's caption: "Connection timetable", "Bar Chart", "Graphic
+// Schedule".
+QString ResultViewName(ResultViewKind kind);
+
 // A result view ready to be drawn onto a window, a printer or into a file: its size in pixels
 // and the drawing. The drawing reads the input's connections and names, which must outlive it.
 struct ResultViewPicture {
