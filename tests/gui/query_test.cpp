@@ -88,7 +88,7 @@ TEST(QueryWindow, SearchShowsTheConnectionsAndSavesThemWithTheirHeading) {
                              "\nLine 2: Südkreuz to Schule, departure: 08:35, arrival: 08:40";
     EXPECT_EQ(results, expected);
     EXPECT_TRUE(child<QToolButton>(&w.query, "tbPrint")->isEnabled());
-    // The result views come later; their buttons stay off.
+    // Without result view windows their buttons stay off.
     EXPECT_FALSE(child<QToolButton>(&w.query, "tbTableView")->isEnabled());
 
     QTemporaryDir folder;

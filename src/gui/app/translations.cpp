@@ -360,6 +360,46 @@ const QList<EnglishText> kEnglishTexts = {
     {"TfmQueryOptions", "", "Caption", "Connection Filter"},
     {"TfmQueryOptions", "gbGeneralSettings", "Caption", "General"},
     {"TfmQueryOptions", "cbExactSearch", "Caption", "Exact search (fastest connections)"},
+
+    // TfmConnectionTable
+    {"TfmConnectionTable", "cbInvers", "Caption", "Light colors inverse"},
+    {"TfmConnectionTable", "sdConnectionTable", "Filter", "JPEG graphic (*.jpg)|*.jpg"},
+    {"TfmConnectionTable", "cbShowLine", "Caption", "Draw connecting lines"},
+    {"TfmConnectionTable", "tbSave", "Hint", "Save"},
+    {"TfmConnectionTable", "tbPrint", "Hint", "Print"},
+    {"TfmConnectionTable", "cbLineColors", "Caption", "Use line colors"},
+    {"TfmConnectionTable", "lMaxConnections", "Caption", "Number of connections"},
+
+    // TfmConnectionBar
+    {"TfmConnectionBar", "cbFillBar", "Caption", "Colored bar"},
+    {"TfmConnectionBar", "lBarSpacing", "Caption", "Bar spacing"},
+    {"TfmConnectionBar", "lBarWidth", "Caption", "Bar width"},
+    {"TfmConnectionBar", "tbPrint", "Hint", "Print"},
+    {"TfmConnectionBar", "sdBarChart", "Filter", "JPEG grafic (*.jpg)|*.jpg"},
+    {"TfmConnectionBar", "lChartAreaWidth", "Caption", "Draw area width"},
+    {"TfmConnectionBar", "lMaxConnections", "Caption", "Number of connections"},
+    {"TfmConnectionBar", "tbSave", "Hint", "Save"},
+    {"TfmConnectionBar", "cbLineName", "Caption", "Show line name"},
+
+    // TfmGraphicSchedule
+    {"TfmGraphicSchedule", "cbLineColorsForLinesOutside", "Caption", "Line border"},
+    {"TfmGraphicSchedule", "cbGraphicScheduleColors", "Items",
+     "\"Background\", \"Station text\", \"Time text\", \"Station lines\", \"Time lines\", "
+     "\"Time inter steps\", \"Start point\", \"Start point border\", \"End point\", "
+     "\"End point border\", \"Lines\", \"Lines border\""},
+    {"TfmGraphicSchedule", "lGraphicScheduleWidth", "Caption", "Draw area width"},
+    {"TfmGraphicSchedule", "lGraphicScheduleHeight", "Caption", "Draw area height"},
+    {"TfmGraphicSchedule", "cbLineColorsForStart", "Caption", "Start point"},
+    {"TfmGraphicSchedule", "cbLineColorsForLines", "Caption", "Lines"},
+    {"TfmGraphicSchedule", "tbSave", "Hint", "Save"},
+    {"TfmGraphicSchedule", "tbPrint", "Hint", "Print"},
+    {"TfmGraphicSchedule", "cbLineColorsForEnd", "Caption", "End point"},
+    {"TfmGraphicSchedule", "lGraphicScheduleLineWidth", "Caption", "Line width"},
+    {"TfmGraphicSchedule", "lMaxConnections", "Caption", "Number of connections"},
+    {"TfmGraphicSchedule", "gbUseLineColors", "Caption", "Use line colors"},
+    {"TfmGraphicSchedule", "lGraphicScheduleColors", "Caption", "Colors"},
+    {"TfmGraphicSchedule", "cbLineColorsForEndOutside", "Caption", "End point border"},
+    {"TfmGraphicSchedule", "cbLineColorsForStartOutside", "Caption", "Start point border"},
 };
 
 bool applyEntry(QWidget* window, const EnglishText& entry) {

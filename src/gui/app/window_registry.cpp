@@ -12,6 +12,10 @@
 #include "gui/editors/edit_stations.h"
 #include "gui/linemap/edit_line_network_plans.h"
 #include "gui/linemap/print_linemap.h"
+#include "gui/planner/connection_graphicschedule_form.h"
+#include "gui/planner/connection_network_form.h"
+#include "gui/planner/connectionbar_form.h"
+#include "gui/planner/connectiontable_form.h"
 #include "gui/planner/query.h"
 #include "gui/planner/query_options.h"
 #include "gui/timetable/edit_timetable.h"
@@ -59,13 +63,19 @@ void WindowRegistry::createWindows() {
     add(std::make_unique<TAboutBox>());
     auto* createWebsite = add(std::make_unique<TfmCreateWebsite>());
     auto* queryOptions = add(std::make_unique<TfmQueryOptions>());
+    auto* connectionBar = add(std::make_unique<TfmConnectionBar>());
+    auto* connectionTable = add(std::make_unique<TfmConnectionTable>());
+    auto* connectionNetwork = add(std::make_unique<TfmConnectionNetwork>());
     editTimeTable->setHelpWindow(add(std::make_unique<TfmTimeTableEditorHelp>()));
+    auto* graphicSchedule = add(std::make_unique<TfmGraphicSchedule>());
     lineMaps->setPrintWindow(add(std::make_unique<TfmPrintLineMap>()));
     auto* updatePrefs = add(std::make_unique<TfmUpdatePrefs>());
     QObject::connect(updatePrefs, &TfmUpdatePrefs::updateCheckNowRequested, main,
                      &TfmMain::MakeUpdate);
     createWebsite->setVehicleWindow(add(std::make_unique<TfmWebsiteVehicle>()));
-    add(std::make_unique<TfmQuery>())->setOptionsWindow(queryOptions);
+    auto* query = add(std::make_unique<TfmQuery>());
+    query->setOptionsWindow(queryOptions);
+    query->setResultViews(connectionTable, connectionBar, graphicSchedule, connectionNetwork);
     dm1();
     add(std::make_unique<TfmWebView>());
 }

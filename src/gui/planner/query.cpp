@@ -1,5 +1,9 @@
 #include "gui/planner/query.h"
 
+#include "gui/planner/connection_graphicschedule_form.h"
+#include "gui/planner/connection_network_form.h"
+#include "gui/planner/connectionbar_form.h"
+#include "gui/planner/connectiontable_form.h"
 #include "gui/planner/query_options.h"
 #include "gui/planner/station_completion.h"
 #include "gui/ui/control_texts.h"
@@ -142,6 +146,16 @@ TfmQuery::TfmQuery(QWidget* parent) : QDialog(parent) {
     tbTableView = toolButton("tbTableView", QStyle::SP_FileDialogListView, QString());
     tbBarChart = toolButton("tbBarChart", QStyle::SP_FileDialogContentsView, QString());
     tbGraphicSchedule = toolButton("tbGraphicSchedule", QStyle::SP_FileDialogInfoView, QString());
+    // Shows the network of the found connections as text, for inspection; never visible.
+    ToolButton1 = toolButton("ToolButton1", QStyle::SP_FileDialogInfoView, QString());
+    ToolButton1->setVisible(false);
+    connect(tbTableView, &QToolButton::clicked, this, &TfmQuery::tbTableViewClick);
+    connect(tbBarChart, &QToolButton::clicked, this, &TfmQuery::tbBarChartClick);
+    connect(tbGraphicSchedule, &QToolButton::clicked, this, &TfmQuery::tbGraphicScheduleClick);
+    connect(ToolButton1, &QToolButton::clicked, this, [this] {
+        if (networkView_)
+            networkView_->show();
+    });
     connect(tbSave, &QToolButton::clicked, this, &TfmQuery::tbSaveClick);
     connect(tbPrint, &QToolButton::clicked, this, &TfmQuery::tbPrintClick);
     layout->addWidget(tbTop);
@@ -318,6 +332,40 @@ void TfmQuery::setOptionsWindow(TfmQueryOptions* options) {
         options_->setSetting(&setting_);
 }
 
+void TfmQuery::setResultViews(TfmConnectionTable* table, TfmConnectionBar* bar,
+                              TfmGraphicSchedule* schedule, TfmConnectionNetwork* network) {
+    tableView_ = table;
+    barChart_ = bar;
+    graphicSchedule_ = schedule;
+    networkView_ = network;
+    for (ResultViewWindow* view :
+         {static_cast<ResultViewWindow*>(table), static_cast<ResultViewWindow*>(bar),
+          static_cast<ResultViewWindow*>(schedule)})
+        if (view)
+            view->setResults(&setting_, &planner_.FoundConnections);
+    if (network)
+        network->setResults(&setting_, &planner_.FoundConnections);
+}
+
+void TfmQuery::showResultView(ResultViewWindow* view) {
+    if (!view || planner_.FoundConnections.empty())
+        return;
+    view->move(frameGeometry().center() - view->rect().center());
+    runModal(*view);
+}
+
+void TfmQuery::tbTableViewClick() {
+    showResultView(tableView_);
+}
+
+void TfmQuery::tbBarChartClick() {
+    showResultView(barChart_);
+}
+
+void TfmQuery::tbGraphicScheduleClick() {
+    showResultView(graphicSchedule_);
+}
+
 void TfmQuery::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous())
@@ -396,9 +444,10 @@ bool TfmQuery::resolveStationField(QComboBox* field, const QString& role) {
 void TfmQuery::enableResults(bool enabled, bool found) {
     tbSave->setEnabled(enabled);
     tbPrint->setEnabled(enabled && found);
-    // The result views open from here once they exist; until then their buttons stay off.
-    for (QToolButton* view : {tbTableView, tbBarChart, tbGraphicSchedule})
-        view->setEnabled(false);
+    tbTableView->setEnabled(enabled && found && tableView_);
+    tbBarChart->setEnabled(enabled && found && barChart_);
+    tbGraphicSchedule->setEnabled(enabled && found && graphicSchedule_);
+    ToolButton1->setEnabled(enabled && found && networkView_);
 }
 
 void TfmQuery::btStartQueryClick() {

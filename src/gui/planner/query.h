@@ -22,6 +22,11 @@ class QSortFilterProxyModel;
 namespace ruvitrax {
 
 class FileDialogSettings;
+class ResultViewWindow;
+class TfmConnectionBar;
+class TfmConnectionNetwork;
+class TfmConnectionTable;
+class TfmGraphicSchedule;
 class TfmQueryOptions;
 
 // The timetable information: start and destination, day, time and the search limits, the
@@ -33,6 +38,9 @@ public:
     ~TfmQuery() override;
 
     void setOptionsWindow(TfmQueryOptions* options);
+    // The windows that show the found connections; their buttons work once a search found some.
+    void setResultViews(TfmConnectionTable* table, TfmConnectionBar* bar,
+                        TfmGraphicSchedule* schedule, TfmConnectionNetwork* network);
     TSetting& setting() { return setting_; }
     TPlanner& planner() { return planner_; }
     bool searching() const { return searching_; }
@@ -42,6 +50,9 @@ public:
     void tbSaveClick();
     void tbPrintClick();
     void btFilterClick();
+    void tbTableViewClick();
+    void tbBarChartClick();
+    void tbGraphicScheduleClick();
     // Writes the printout of the last search onto `printer`.
     void printConnections(QPrinter& printer);
 
@@ -64,6 +75,8 @@ private:
     // The station list entry the field's text stands for; shows why when there is none.
     bool resolveStationField(QComboBox* field, const QString& role);
     void enableResults(bool enabled, bool found);
+    // Shows a result view of the last search modally, centred on this window.
+    void showResultView(ResultViewWindow* view);
 
     QComboBox* cbStartStation;
     QComboBox* cbZielStation;
@@ -84,6 +97,7 @@ private:
     QToolButton* tbTableView;
     QToolButton* tbBarChart;
     QToolButton* tbGraphicSchedule;
+    QToolButton* ToolButton1;
     QFrame* pStatusAndCancel;
     QProgressBar* pbQueryTime;
     QLabel* lSearchTime;
@@ -94,6 +108,10 @@ private:
     FileDialogSettings* sdConnections;
 
     TfmQueryOptions* options_ = nullptr;
+    TfmConnectionTable* tableView_ = nullptr;
+    TfmConnectionBar* barChart_ = nullptr;
+    TfmGraphicSchedule* graphicSchedule_ = nullptr;
+    TfmConnectionNetwork* networkView_ = nullptr;
     TSetting setting_;
     TPlanner planner_;
     QStringList stationNames_;

@@ -1,0 +1,200 @@
+#include "gui/app/translations.h"
+#include "gui/planner/connection_graphicschedule_form.h"
+#include "gui/planner/connection_network_form.h"
+#include "gui/planner/connectionbar_form.h"
+#include "gui/planner/connectiontable_form.h"
+#include "gui/planner/query.h"
+#include "gui/planner/query_options.h"
+#include "planner_test_network.h"
+#include "test_support.h"
+
+#include "editor_test_support.h"
+#include "gui_test_support.h"
+
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeEdit>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace ruvitrax {
+namespace {
+
+using test::child;
+
+// Am Markt -> Südkreuz on Line 1, on to Schule on Line 2, three times in the morning.
+struct ChangeNetwork : test::PlannerNetwork {
+    ChangeNetwork() {
+        const QList<int> s = stations({"Am Markt", "Bahnhof", "Südkreuz", "Schule"});
+        line("Line 1", {s[0], s[1], s[2]}, {{480, 484, 490}, {500, 504, 510}, {520, 524, 530}});
+        line("Line 2", {s[2], s[3]}, {{491, 497}, {515, 520}, {535, 541}});
+    }
+};
+
+// The query window with its result views, as the program builds them, after a search.
+struct SearchedQuery {
+    TfmQueryOptions options;
+    TfmConnectionTable table;
+    TfmConnectionBar bar;
+    TfmGraphicSchedule schedule;
+    TfmConnectionNetwork network;
+    TfmQuery query;
+    test::ScriptedModalRunner dialogs;
+
+    SearchedQuery() {
+        query.setOptionsWindow(&options);
+        query.setResultViews(&table, &bar, &schedule, &network);
+        test::showActive(&query);
+        for (const auto& [field, text] :
+             {std::pair{"cbStartStation", "Am Markt"}, std::pair{"cbZielStation", "Schule"}}) {
+            QLineEdit* edit = child<QComboBox>(&query, field)->lineEdit();
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromUtf8(text));
+        }
+        child<QTimeEdit>(&query, "dtpStartTime")->setTime(QTime(7, 50));
+        test::clickOn(child<QPushButton>(&query, "btStartQuery"));
+    }
+    ~SearchedQuery() { query.hide(); }
+
+    // Opens a view from its tool button; `look` sees the window while it is shown.
+    void open(const char* button, const std::function<void(ResultViewWindow&)>& look) {
+        dialogs.onShow = [&](QDialog& dialog) {
+            auto* view = qobject_cast<ResultViewWindow*>(&dialog);
+            ASSERT_TRUE(view);
+            view->show();
+            look(*view);
+            view->hide();
+        };
+        test::clickOn(child<QToolButton>(&query, button));
+        dialogs.onShow = nullptr;
+    }
+};
+
+QImage shownPicture(const ResultViewWindow& view, const char* name) {
+    const QPixmap pixmap = child<QLabel>(&view, name)->pixmap();
+    return pixmap.toImage();
+}
+
+TEST(ResultViews, EachToolButtonShowsItsViewOfTheFoundConnections) {
+    ChangeNetwork net;
+    SearchedQuery w;
+    ASSERT_EQ(w.query.planner().FoundConnections.size(), 3u);
+    struct Case {
+        const char* button;
+        const char* viewName;
+        const char* picture;
+    };
+    for (const Case& c : {Case{"tbTableView", "Connection timetable", "sgConnections"},
+                          Case{"tbBarChart", "Bar Chart", "iChartArea"},
+                          Case{"tbGraphicSchedule", "Graphic Schedule", "iGraphicSchedule"}}) {
+        EXPECT_TRUE(child<QToolButton>(&w.query, c.button)->isEnabled()) << c.button;
+        bool shown = false;
+        w.open(c.button, [&](ResultViewWindow& view) {
+            shown = true;
+            EXPECT_EQ(view.windowTitle(),
+                      QStringLiteral("Ruvitrax  07:50: Am Markt -> Schule  [%1]").arg(c.viewName));
+            EXPECT_EQ(child<QComboBox>(&view, "cbViewCount")->currentText(), "3");
+            EXPECT_FALSE(child<QWidget>(&view, "pLeft")->isVisible());
+            const QImage image = shownPicture(view, c.picture);
+            ASSERT_FALSE(image.isNull()) << c.button;
+            EXPECT_EQ(image.size(), view.picture().Size);
+            EXPECT_TRUE(child<QToolButton>(&view, "tbSave")->isEnabled());
+        });
+        EXPECT_TRUE(shown) << c.button;
+    }
+    // The bar chart fills the width of its area; fewer connections make it lower.
+    w.open("tbBarChart", [&](ResultViewWindow& view) {
+        const int height = view.picture().Size.height();
+        EXPECT_EQ(height, 25 + 25 + 22 * 3 - 2);
+        EXPECT_GT(view.picture().Size.width(), 600);
+        auto* count = child<QComboBox>(&view, "cbViewCount");
+        count->setCurrentIndex(count->findText("1"));
+        EXPECT_EQ(view.picture().Size.height(), 25 + 25 + 20);
+    });
+}
+
+TEST(ResultViews, SaveWritesTheFormatTheNameAsksForAndPrintingMakesAPage) {
+    ChangeNetwork net;
+    SearchedQuery w;
+    QTemporaryDir folder;
+    test::ScriptedFileChooser chooser;
+    chooser.answers = {folder.filePath("table.svg"), folder.filePath("table.jpg"),
+                       folder.filePath("table.pdf"), folder.filePath("table.png")};
+    w.open("tbTableView", [&](ResultViewWindow& view) {
+        for (int i = 0; i < 4; ++i)
+            test::clickOn(child<QToolButton>(&view, "tbSave"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(folder.filePath("printed.pdf"));
+        view.printPicture(printer);
+    });
+    ASSERT_EQ(chooser.filtersSeen.size(), 4);
+    // JPEG first, as the window always offered it, then the other kinds.
+    EXPECT_TRUE(chooser.filtersSeen[0].startsWith("JPEG")) << chooser.filtersSeen[0].toStdString();
+    for (const char* kind : {"*.png", "*.svg", "*.pdf"})
+        EXPECT_TRUE(chooser.filtersSeen[0].contains(kind)) << kind;
+    const QByteArray svg = test::readFile(folder.filePath("table.svg"));
+    EXPECT_TRUE(svg.contains("<svg"));
+    EXPECT_TRUE(svg.contains("Südkreuz"));
+    EXPECT_EQ(QImage(folder.filePath("table.jpg")).format() != QImage::Format_Invalid, true);
+    EXPECT_FALSE(QImage(folder.filePath("table.png")).isNull());
+    EXPECT_TRUE(test::readFile(folder.filePath("table.pdf")).startsWith("%PDF"));
+    EXPECT_TRUE(test::readFile(folder.filePath("printed.pdf")).startsWith("%PDF"));
+}
+
+TEST(ResultViews, SettingsOfTheGraphicScheduleRedrawIt) {
+    ChangeNetwork net;
+    SearchedQuery w;
+    w.open("tbGraphicSchedule", [&](ResultViewWindow& view) {
+        test::clickOn(child<QToolButton>(&view, "tbSettings"));
+        EXPECT_TRUE(child<QWidget>(&view, "pLeft")->isVisible());
+        EXPECT_EQ(view.picture().Size, QSize(500, 500));
+        child<QSpinBox>(&view, "seGraphicScheduleWidth")->setValue(700);
+        EXPECT_EQ(view.picture().Size, QSize(700, 500));
+        EXPECT_EQ(shownPicture(view, "iGraphicSchedule").width(), 700);
+        // The background colour chosen from the list.
+        auto* colors = child<QComboBox>(&view, "cbGraphicScheduleColors");
+        colors->setCurrentIndex(0);
+        auto* color = child<QComboBox>(&view, "cobGraphicScheduleColor");
+        const int yellow = color->findText("Yellow");
+        ASSERT_GE(yellow, 0);
+        color->setCurrentIndex(yellow);
+        Q_EMIT color->activated(yellow);
+        EXPECT_EQ(shownPicture(view, "iGraphicSchedule").pixelColor(3, 3), QColor(255, 255, 0));
+    });
+}
+
+TEST(ResultViews, NetworkViewWritesTheMergedGraph) {
+    ChangeNetwork net;
+    SearchedQuery w;
+    w.network.show();
+    auto* count = child<QComboBox>(&w.network, "cbViewCount");
+    EXPECT_EQ(count->currentText(), "3");
+    test::clickOn(child<QPushButton>(&w.network, "btShowChart"));
+    const QString text = child<QPlainTextEdit>(&w.network, "Memo1")->toPlainText();
+    EXPECT_TRUE(text.startsWith("Am Markt[ID:1; Next:1; Next-IDs:2(1)")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\n  Line 1[10]\n    Südkreuz[ID:2")) << text.toStdString();
+    w.network.hide();
+}
+
+TEST(ResultViews, EnglishTextsReachEveryControlTheyName) {
+    TfmConnectionTable table;
+    TfmConnectionBar bar;
+    TfmGraphicSchedule schedule;
+    EXPECT_EQ(ApplyEnglishTexts({&table, &bar, &schedule}), QStringList());
+    EXPECT_EQ(child<QComboBox>(&schedule, "cbGraphicScheduleColors")->itemText(7),
+              "Start point border");
+    EXPECT_EQ(child<QToolButton>(&bar, "tbSave")->toolTip(), "Save");
+}
+
+} // namespace
+} // namespace ruvitrax
