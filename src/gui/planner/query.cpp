@@ -148,7 +148,7 @@ TfmQuery::TfmQuery(QWidget* parent) : QDialog(parent) {
     tbGraphicSchedule = toolButton("tbGraphicSchedule", QStyle::SP_FileDialogInfoView, QString());
     // Shows the network of the found connections as text, for inspection; never visible.
     ToolButton1 = toolButton("ToolButton1", QStyle::SP_FileDialogInfoView, QString());
-    ToolButton1->setVisible(false);
+    tbTop->actions().constLast()->setVisible(false);
     connect(tbTableView, &QToolButton::clicked, this, &TfmQuery::tbTableViewClick);
     connect(tbBarChart, &QToolButton::clicked, this, &TfmQuery::tbBarChartClick);
     connect(tbGraphicSchedule, &QToolButton::clicked, this, &TfmQuery::tbGraphicScheduleClick);
