@@ -30,9 +30,12 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ruvitrax {
 
@@ -187,7 +190,7 @@ TfmEditLineNetworkPlans::TfmEditLineNetworkPlans(QWidget* parent) : TEditorWindo
     columns->addLayout(list, 0);
     columns->addWidget(gbLineMapEdit, 1);
     layOutEditorWindow(this, columns, btClose);
-    resize(kBrowsingSize);
+    fitWindow(kBrowsingSize);
 
     connectControls();
     setControls({.hiddenWhileEditing = {btNewLineMap, btLineMapEdit, btLineMapDelete, bbLineMapWork,
@@ -595,7 +598,24 @@ void TfmEditLineNetworkPlans::FormShow() {
     setSortedNames(lbMaps, lineMapNamesInIdOrder());
     aktLineDirection_ = WE;
     leaveEditing();
-    resize(kBrowsingSize);
+    fitWindow(kBrowsingSize);
+}
+
+void TfmEditLineNetworkPlans::fitWindow(QSize size) {
+    resize(size);
+    if (!isVisible())
+        return;
+    // Widened for the settings, the window is moved back onto the screen where it would
+    // leave it.
+    if (const QScreen* display = screen()) {
+        const QRect room = display->availableGeometry();
+        QRect frame = geometry();
+        frame.moveLeft(std::clamp(frame.left(), room.left(),
+                                  std::max(room.left(), room.right() - size.width())));
+        frame.moveTop(std::clamp(frame.top(), room.top(),
+                                 std::max(room.top(), room.bottom() - size.height())));
+        move(frame.topLeft() - (geometry().topLeft() - pos()));
+    }
 }
 
 void TfmEditLineNetworkPlans::FormHide() {
@@ -612,7 +632,7 @@ void TfmEditLineNetworkPlans::enterEditMode(Mode mode) {
     if (mode == Mode::New)
         lbMaps->setCurrentRow(-1);
     enterEditing(int(mode));
-    resize(kEditingSize);
+    fitWindow(kEditingSize);
     aktLineDirection_ = WE;
     fillControls();
     pcLineMapEdit->setCurrentIndex(0);
@@ -679,7 +699,7 @@ void TfmEditLineNetworkPlans::btSaveClick() {
     if (!done)
         return;
     leaveEditing();
-    resize(kBrowsingSize);
+    fitWindow(kBrowsingSize);
     btNewLineMap->setFocus();
 }
 
@@ -722,7 +742,7 @@ bool TfmEditLineNetworkPlans::saveChangedMap() {
 
 void TfmEditLineNetworkPlans::btCancelClick() {
     leaveEditing();
-    resize(kBrowsingSize);
+    fitWindow(kBrowsingSize);
     btNewLineMap->setFocus();
 }
 

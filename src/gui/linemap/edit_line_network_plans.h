@@ -67,6 +67,7 @@ private:
     void connectControls();
 
     void enterEditMode(Mode mode);
+    void fitWindow(QSize size);
     bool saveNewMap();
     bool saveChangedMap();
     QString selectedMapName() const;

@@ -19,6 +19,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -49,13 +50,18 @@ QCheckBox* makeCheckBox(QWidget* parent, const char* name, const QString& captio
     return box;
 }
 
-QToolButton* makeToolButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon,
-                            const QString& hint) {
+// A tool button with the theme's icon (the style's where the theme has none) and its hint
+// written beside it.
+QToolButton* makeToolButton(QWidget* parent, const char* name, const char* themeIcon,
+                            QStyle::StandardPixmap fallback, const QString& hint) {
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setIcon(parent->style()->standardIcon(icon));
-    button->setIconSize(QSize(24, 24));
+    button->setIcon(
+        QIcon::fromTheme(QString::fromLatin1(themeIcon), parent->style()->standardIcon(fallback)));
+    button->setIconSize(QSize(20, 20));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setToolTip(hint);
+    button->setText(hint);
     return button;
 }
 
@@ -87,15 +93,14 @@ TfmPrintLineMap::TfmPrintLineMap(QWidget* parent) : QDialog(parent) {
     dlgBackgroundImage->filter = QStringLiteral(
         "Bitmaps (*.bmp)|*.bmp|JPEG (*.jpg, *.jpeg)|*.jpg; *.jpeg|GIF (*.gif)|*.gif");
 
-    tbSave =
-        makeToolButton(this, "tbSave", QStyle::SP_DialogSaveButton, QStringLiteral("Speichern"));
-    tbPrint = makeToolButton(this, "tbPrint", QStyle::SP_FileDialogDetailedView,
+    tbSave = makeToolButton(this, "tbSave", "document-save", QStyle::SP_DialogSaveButton,
+                            QStringLiteral("Speichern"));
+    tbPrint = makeToolButton(this, "tbPrint", "document-print", QStyle::SP_FileDialogDetailedView,
                              QStringLiteral("Drucken"));
-    tbCopy =
-        makeToolButton(this, "tbCopy", QStyle::SP_FileDialogNewFolder, QStringLiteral("Kopieren"));
-    tbClear =
-        makeToolButton(this, "tbClear", QStyle::SP_TrashIcon, QStringLiteral("Vorschau löschen"));
-    tbPrint->setText(QStringLiteral("Print"));
+    tbCopy = makeToolButton(this, "tbCopy", "edit-copy", QStyle::SP_FileDialogContentsView,
+                            QStringLiteral("Kopieren"));
+    tbClear = makeToolButton(this, "tbClear", "edit-clear", QStyle::SP_TrashIcon,
+                             QStringLiteral("Vorschau löschen"));
     bbPrintPreview = makeButton(this, "bbPrintPreview", QStringLiteral("Druckvorschau"));
 
     QLabel* zoomLabel = nullptr;
@@ -195,7 +200,7 @@ TfmPrintLineMap::TfmPrintLineMap(QWidget* parent) : QDialog(parent) {
     layout->addLayout(tools);
     layout->addLayout(middle, 1);
     layout->addLayout(status);
-    resize(980, 680);
+    resize(1120, 720);
 
     connect(leZoomFactor, &QLineEdit::editingFinished, this, &TfmPrintLineMap::leZoomFactorExit);
     connect(leWidth, &QLineEdit::editingFinished, this, &TfmPrintLineMap::leWidthExit);
@@ -235,6 +240,9 @@ void TfmPrintLineMap::hideEvent(QHideEvent* event) {
 }
 
 void TfmPrintLineMap::FormShow() {
+    // The hints are the buttons' words, in the language the texts were set in.
+    for (QToolButton* button : {tbSave, tbPrint, tbCopy, tbClear})
+        button->setText(button->toolTip());
     aktLineMapID_ = LineMapIdByName(lineMapName_);
     QString error;
     if (!LoadLineMapForDrawing(aktLineMapID_, aktMapPrefs_, content_, &error)) {
