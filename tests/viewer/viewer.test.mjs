@@ -351,7 +351,7 @@ test('a line map picture has clickable stations that open their departures', asy
     fs.writeFileSync(path.join(dir, 'line_maps.ptf'), table(['ID', 'Name'], [[1, '"Innenstadt"'], [2, '"No picture"']]));
     fs.writeFileSync(path.join(dir, 'lms_1.ptf'), table(['LineID', 'LineSectionID', 'StationID', 'XPos', 'YPos'],
       [[1, 1, 1, 50, 100], [1, 1, 2, 200, 100], [1, 1, 3, 350, 100]]));
-    fs.mkdirSync(path.join(dir, 'images'));
+    fs.mkdirSync(path.join(dir, 'images'), { recursive: true });
     fs.writeFileSync(path.join(dir, 'images', 'line_map_1.jpg'), Buffer.from(jpeg, 'base64'));
   });
   const page = await open(pathToFileURL(path.join(site, 'index.htm')).href + '#maps');
