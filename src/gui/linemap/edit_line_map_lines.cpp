@@ -1,0 +1,849 @@
+#include "gui/linemap/edit_line_map_lines.h"
+
+#include "gui/editors/editor_controls.h"
+#include "linemap/editing/line_drawing.h"
+#include "linemap/editing/map_edits.h"
+#include "linemap/editing/text_rules.h"
+#include "linemap/line_map_renderer.h"
+#include "store/lookups.h"
+#include "store/network_reads.h"
+#include "util/color_helpers.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace ruvitrax {
+
+// The map at scale 1 with the cursor drawn on top; it reports clicks in map pixels.
+class LineMapPreview : public QWidget {
+public:
+    std::function<void(int, int, Qt::MouseButton)> clicked;
+    std::function<void(int, int)> doubleClicked;
+
+    void show(const QImage& image, QPoint cursor, bool red, bool diagonalCross, CursorArms arms) {
+        image_ = image;
+        cursor_ = cursor;
+        red_ = red;
+        diagonal_ = diagonalCross;
+        arms_ = arms;
+        setFixedSize(image.size());
+        update();
+    }
+    const QImage& image() const { return image_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawImage(0, 0, image_);
+        painter.setPen(QPen(red_ ? Qt::red : Qt::black, 3));
+        const int a = diagonal_ ? arms_.diagonal : arms_.horizontalOrVertical;
+        if (diagonal_) {
+            painter.drawLine(cursor_ + QPoint(-a, -a), cursor_ + QPoint(a, a));
+            painter.drawLine(cursor_ + QPoint(-a, a), cursor_ + QPoint(a, -a));
+        } else {
+            painter.drawLine(cursor_ + QPoint(-a, 0), cursor_ + QPoint(a, 0));
+            painter.drawLine(cursor_ + QPoint(0, -a), cursor_ + QPoint(0, a));
+        }
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (clicked)
+            clicked(event->position().toPoint().x(), event->position().toPoint().y(),
+                    event->button());
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (doubleClicked)
+            doubleClicked(event->position().toPoint().x(), event->position().toPoint().y());
+    }
+
+private:
+    QImage image_;
+    QPoint cursor_;
+    bool red_ = false;
+    bool diagonal_ = false;
+    CursorArms arms_;
+};
+
+namespace {
+
+const int kDirections[] = {315, 0, 45, 270, -1, 90, 225, 180, 135};
+const char* const kArrows[] = {"↖", "↑", "↗", "←", "", "→", "↙", "↓", "↘"};
+
+QListWidget* stepSizeList(QWidget* parent, const char* name, const QStringList& sizes) {
+    QListWidget* list = makeListBox(parent, name);
+    list->addItems(sizes);
+    list->setCurrentRow(0);
+    list->setMaximumHeight(4 + list->sizeHintForRow(0) * int(sizes.size()));
+    list->setMaximumWidth(60);
+    return list;
+}
+
+// An edit under its label, both added to the layout.
+QLineEdit* labelledEdit(QWidget* parent, const char* name, const QString& caption,
+                        QVBoxLayout* layout) {
+    QLabel* label = nullptr;
+    QLineEdit* edit = makeLabelledEdit(parent, name, caption, &label);
+    layout->addWidget(label);
+    layout->addWidget(edit);
+    return edit;
+}
+
+// A list under its label, both added to the layout, the list taking the height.
+QListWidget* labelledList(QWidget* parent, const char* labelName, const QString& caption,
+                          const char* listName, QVBoxLayout* layout) {
+    QLabel* label = nullptr;
+    QListWidget* list = makeLabelledList(parent, labelName, caption, listName, &label);
+    layout->addWidget(label);
+    layout->addWidget(list, 1);
+    return list;
+}
+
+int integerOf(const QLineEdit* edit, bool& ok) {
+    return edit->text().trimmed().toInt(&ok);
+}
+
+} // namespace
+
+TfmEditLineMapLines::TfmEditLineMapLines(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("fmEditLineMapLines"));
+    setWindowTitle(QStringLiteral("Liniennetzplan-Editor"));
+
+    auto* left = new QVBoxLayout;
+    lbLines = labelledList(this, "lLines", QStringLiteral("Linien"), "lbLines", left);
+    lbLines->setFixedWidth(160);
+    bbEditLine = makeButton(this, "bbEditLine", QStringLiteral("Linie bearbeiten"));
+    bbEditLineText = makeButton(this, "bbEditLineText", QStringLiteral("Linientext bearbeiten"));
+    bbEditStations = makeButton(this, "bbEditStations", QStringLiteral("Stationen bearbeiten"));
+    bbEditMultiStations =
+        makeButton(this, "bbEditMultiStations", QStringLiteral("Umsteige-Stationen"));
+    for (QPushButton* button : {bbEditLine, bbEditLineText, bbEditStations, bbEditMultiStations})
+        left->addWidget(button);
+
+    preview_ = new LineMapPreview;
+    preview_->setObjectName(QStringLiteral("pbPreview"));
+    preview_->clicked = [this](int x, int y, Qt::MouseButton b) { mapClicked(x, y, b); };
+    preview_->doubleClicked = [this](int x, int y) { mapDoubleClicked(x, y); };
+    scrollPreview = new QScrollArea(this);
+    scrollPreview->setObjectName(QStringLiteral("sbPreview"));
+    scrollPreview->setWidget(preview_);
+
+    lLineName = makeLabel(this, "lLineName", QString());
+    pages_ = new QStackedWidget(this);
+    pages_->setObjectName(QStringLiteral("pcProperties"));
+    pages_->addWidget(new QWidget);
+    for (auto build :
+         {&TfmEditLineMapLines::buildLinePage, &TfmEditLineMapLines::buildLineTextPage,
+          &TfmEditLineMapLines::buildStationPage, &TfmEditLineMapLines::buildMultiStationPage}) {
+        auto* page = new QWidget;
+        (this->*build)(page);
+        pages_->addWidget(page);
+    }
+    pages_->setFixedWidth(400);
+    auto* right = new QVBoxLayout;
+    right->addWidget(lLineName);
+    right->addWidget(pages_, 1);
+
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left);
+    columns->addWidget(scrollPreview, 1);
+    columns->addLayout(right);
+    InfoStatusBar = new QStatusBar(this);
+    InfoStatusBar->setObjectName(QStringLiteral("InfoStatusBar"));
+    auto* outer = new QVBoxLayout(this);
+    outer->addLayout(columns, 1);
+    outer->addWidget(InfoStatusBar);
+    resize(1280, 800);
+
+    connect(bbEditLine, &QPushButton::clicked, this, &TfmEditLineMapLines::bbEditLineClick);
+    connect(bbEditStations, &QPushButton::clicked, this, &TfmEditLineMapLines::bbEditStationsClick);
+    connect(bbEditLineText, &QPushButton::clicked, this, &TfmEditLineMapLines::bbEditLineTextClick);
+    connect(bbEditMultiStations, &QPushButton::clicked, this,
+            &TfmEditLineMapLines::bbEditMultiStationsClick);
+    connect(lbLines, &QListWidget::itemDoubleClicked, this, [this] { bbEditLineClick(); });
+
+    undo_.setUndoLimit(0);
+    auto* undoKey = new QAction(this);
+    undoKey->setShortcuts({QKeySequence::Undo});
+    connect(undoKey, &QAction::triggered, this, [this] {
+        undo_.undo();
+        refresh();
+    });
+    auto* redoKey = new QAction(this);
+    // Ctrl+Y once: the platform's redo keys may hold it already, and a key bound twice fires
+    // neither binding.
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
+        redoKeys.append(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    redoKey->setShortcuts(redoKeys);
+    connect(redoKey, &QAction::triggered, this, [this] {
+        undo_.redo();
+        refresh();
+    });
+    addAction(undoKey);
+    addAction(redoKey);
+}
+
+TfmEditLineMapLines::~TfmEditLineMapLines() {
+    // The commands refer to the editor; they go before it.
+    undo_.clear();
+}
+
+QWidget* TfmEditLineMapLines::buildDirectionPad(const char* prefix,
+                                                QHash<int, QPushButton*>& buttons) {
+    auto* pad = new QWidget;
+    auto* grid = new QGridLayout(pad);
+    grid->setSpacing(2);
+    for (int i = 0; i < 9; ++i) {
+        const int degree = kDirections[i];
+        if (degree < 0)
+            continue;
+        auto* button = new QPushButton(QString::fromUtf8(kArrows[i]), pad);
+        button->setObjectName(QString::fromLatin1(prefix) + QString::number(degree));
+        button->setFixedSize(34, 30);
+        grid->addWidget(button, i / 3, i % 3);
+        buttons.insert(degree, button);
+        connect(button, &QPushButton::clicked, this, [this, degree] { directionClick(degree); });
+    }
+    return pad;
+}
+
+void TfmEditLineMapLines::buildLinePage(QWidget* page) {
+    auto* layout = new QVBoxLayout(page);
+    rbDraw = new QRadioButton(QStringLiteral("Zeichnen"), page);
+    rbDraw->setObjectName(QStringLiteral("rbDraw"));
+    rbMove = new QRadioButton(QStringLiteral("Verschieben"), page);
+    rbMove->setObjectName(QStringLiteral("rbMove"));
+    rbModify = new QRadioButton(QStringLiteral("Anpassen"), page);
+    rbModify->setObjectName(QStringLiteral("rbModify"));
+    rbDraw->setChecked(true);
+    auto* modes = new QHBoxLayout;
+    for (QRadioButton* rb : {rbDraw, rbMove, rbModify}) {
+        modes->addWidget(rb);
+        connect(rb, &QRadioButton::toggled, this, [this, rb](bool on) {
+            if (!on || filling_)
+                return;
+            push(MapEdits::setWorkMode(rb == rbMove     ? WM_MOVE
+                                       : rb == rbModify ? WM_MODIFY
+                                                        : WM_DRAW));
+        });
+    }
+    layout->addLayout(modes);
+    lbStepSize1 = stepSizeList(page, "lbStepSize1", {"1", "2", "5", "10", "25", "100"});
+    auto* pad = new QHBoxLayout;
+    pad->addWidget(lbStepSize1);
+    pad->addWidget(buildDirectionPad("bbDir", lineDirections_));
+    layout->addLayout(pad);
+    bbLineDrawOnOff = makeButton(page, "bbLineDrawOnOff", QStringLiteral("Start"));
+    layout->addWidget(bbLineDrawOnOff);
+    lbLineSections1 = makeListBox(page, "lbLineSections1");
+    layout->addWidget(lbLineSections1, 1);
+    bbDeleteSection = makeButton(page, "bbDeleteSection", QStringLiteral("Löschen"));
+    bbDeleteAllSections = makeButton(page, "bbDeleteAllSections", QStringLiteral("Alle löschen"));
+    layout->addLayout(makeButtonRow({bbDeleteSection, bbDeleteAllSections}));
+    cbLineDefaultColor =
+        new QCheckBox(QStringLiteral("Linienfarbe aus Voreinstellungen übernehmen"), page);
+    cbLineDefaultColor->setObjectName(QStringLiteral("cbLineDefaultColor"));
+    layout->addWidget(cbLineDefaultColor);
+    bbSaveLine = makeButton(page, "bbSaveLine", QStringLiteral("Änderungen speichern"));
+    bbCancelLine = makeButton(page, "bbCancelLine", QStringLiteral("Schließen ohne Speichern"));
+    layout->addLayout(makeButtonRow({bbSaveLine, bbCancelLine}));
+
+    connect(lbStepSize1, &QListWidget::currentRowChanged, this, [this] {
+        if (!filling_ && lbStepSize1->currentItem())
+            editor_.state().StepSize = lbStepSize1->currentItem()->text().toInt();
+    });
+    connect(bbLineDrawOnOff, &QPushButton::clicked, this,
+            &TfmEditLineMapLines::bbLineDrawOnOffClick);
+    connect(lbLineSections1, &QListWidget::itemClicked, this, [this] {
+        if (filling_)
+            return;
+        if (editor_.state().WorkMode == WM_MOVE) {
+            std::set<int> rows;
+            for (const QListWidgetItem* item : lbLineSections1->selectedItems())
+                rows.insert(lbLineSections1->row(item));
+            push(MapEdits::setMoveSelection(rows));
+            return;
+        }
+        ChooseSection(editor_.state(), editor_.prefs(), lbLineSections1->currentRow());
+        refresh();
+    });
+    connect(bbDeleteSection, &QPushButton::clicked, this,
+            [this] { push(MapEdits::deleteSection()); });
+    connect(bbDeleteAllSections, &QPushButton::clicked, this, [this] {
+        if (editor_.state().WorkMode == WM_MOVE)
+            push(MapEdits::setMoveSelection(
+                editor_.state().MoveSelection.size() == editor_.state().Sections.size()
+                    ? std::set<int>{}
+                    : [this] {
+                          std::set<int> all;
+                          for (size_t i = 0; i < editor_.state().Sections.size(); ++i)
+                              all.insert(int(i));
+                          return all;
+                      }()));
+        else
+            push(MapEdits::deleteAllSections());
+    });
+    connect(cbLineDefaultColor, &QCheckBox::toggled, this, [this](bool on) {
+        if (filling_)
+            return;
+        LineDrawProperties drawing = editor_.state().Drawing;
+        drawing.DefaultColor = on;
+        push(MapEdits::setLineDrawProperties(drawing));
+    });
+    connect(bbSaveLine, &QPushButton::clicked, this, &TfmEditLineMapLines::bbSaveLineClick);
+    connect(bbCancelLine, &QPushButton::clicked, this, &TfmEditLineMapLines::bbCancelLineClick);
+}
+
+void TfmEditLineMapLines::buildStationPage(QWidget* page) {
+    auto* layout = new QVBoxLayout(page);
+    lbStations = labelledList(page, "lStations", QStringLiteral("Stationen"), "lbStations", layout);
+    bbStationAuto = makeButton(page, "bbStationAuto", QStringLiteral("Auto"));
+    bbStationsArrange =
+        makeButton(page, "bbStationsArrange", QStringLiteral("Stationen verteilen"));
+    bbStationsDeleteAll = makeButton(page, "bbStationsDeleteAll", QStringLiteral("Alle löschen"));
+    layout->addLayout(makeButtonRow({bbStationAuto, bbStationsArrange, bbStationsDeleteAll}));
+    rbStationOn = new QRadioButton(QStringLiteral("An"), page);
+    rbStationOn->setObjectName(QStringLiteral("rbStationOn"));
+    rbStationOff = new QRadioButton(QStringLiteral("Aus"), page);
+    rbStationOff->setObjectName(QStringLiteral("rbStationOff"));
+    layout->addLayout(makeButtonRow({rbStationOn, rbStationOff}));
+    lbStepSize2 = stepSizeList(page, "lbStepSize2", {"1", "2", "5", "10", "20", "50", "100"});
+    lbLineSections2 = makeListBox(page, "lbLineSections2");
+    lbLineSections2->setMaximumWidth(60);
+    auto* pad = new QHBoxLayout;
+    pad->addWidget(lbStepSize2);
+    pad->addWidget(buildDirectionPad("bbStationDir", stationDirections_));
+    pad->addWidget(lbLineSections2);
+    layout->addLayout(pad);
+    tcIndividualProperties = new QTabBar(page);
+    tcIndividualProperties->setObjectName(QStringLiteral("tcIndividualProperties"));
+    tcIndividualProperties->addTab(QStringLiteral("Aktuelle Station"));
+    tcIndividualProperties->addTab(QStringLiteral("Aktueller Abschnitt"));
+    tcIndividualProperties->addTab(QStringLiteral("Abschnitte gleicher Ausrichtung"));
+    layout->addWidget(tcIndividualProperties);
+    cbStationDefaultProperties = new QCheckBox(QStringLiteral("Voreinstellungen übernehmen"), page);
+    cbStationDefaultProperties->setObjectName(QStringLiteral("cbStationDefaultProperties"));
+    layout->addWidget(cbStationDefaultProperties);
+    stationRuleFields_ = new QWidget(page);
+    auto* fields = new QVBoxLayout(stationRuleFields_);
+    fields->setContentsMargins(0, 0, 0, 0);
+    fields->addWidget(
+        makeLabel(stationRuleFields_, "lStationTextPosition", QStringLiteral("Position:")));
+    cbStationTextPosition = new QComboBox(stationRuleFields_);
+    cbStationTextPosition->setObjectName(QStringLiteral("cbStationTextPosition"));
+    fields->addWidget(cbStationTextPosition);
+    eStationTextDistanceH = labelledEdit(stationRuleFields_, "eStationTextDistanceH",
+                                         QStringLiteral("Horizontaler Abstand:"), fields);
+    eStationTextDistanceV = labelledEdit(stationRuleFields_, "eStationTextDistanceV",
+                                         QStringLiteral("Vertikaler Abstand:"), fields);
+    layout->addWidget(stationRuleFields_);
+    bbSaveStation = makeButton(page, "bbSaveStation", QStringLiteral("Änderungen speichern"));
+    bbCancelStations =
+        makeButton(page, "bbCancelStations", QStringLiteral("Schließen ohne Speichern"));
+    layout->addLayout(makeButtonRow({bbSaveStation, bbCancelStations}));
+
+    connect(lbStations, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (filling_)
+            return;
+        ChooseStation(editor_.state(), row);
+        refresh();
+    });
+    connect(bbStationAuto, &QPushButton::clicked, this, &TfmEditLineMapLines::bbStationAutoClick);
+    connect(bbStationsArrange, &QPushButton::clicked, this,
+            &TfmEditLineMapLines::bbStationsArrangeClick);
+    connect(bbStationsDeleteAll, &QPushButton::clicked, this,
+            [this] { push(MapEdits::removeAllStationPlaces()); });
+    connect(rbStationOn, &QRadioButton::clicked, this,
+            [this] { push(MapEdits::placeStationAtCursor()); });
+    connect(rbStationOff, &QRadioButton::clicked, this,
+            [this] { push(MapEdits::removeStationPlace()); });
+    connect(lbStepSize2, &QListWidget::currentRowChanged, this, [this] {
+        if (!filling_ && lbStepSize2->currentItem())
+            editor_.state().StepSize = lbStepSize2->currentItem()->text().toInt();
+    });
+    connect(lbLineSections2, &QListWidget::itemClicked, this, [this] {
+        if (!filling_)
+            push(MapEdits::chooseStationSection(lbLineSections2->currentRow()));
+    });
+    connect(tcIndividualProperties, &QTabBar::currentChanged, this, [this] {
+        if (!filling_)
+            fillStationRule();
+    });
+    connect(cbStationDefaultProperties, &QCheckBox::toggled, this, [this](bool on) {
+        if (filling_)
+            return;
+        push(MapEdits::useDefaultStationRule(editor_.prefs(),
+                                             StationRuleKeyFor(editor_.state(), ruleTab()),
+                                             CurrentSectionDegree(editor_.state()), on));
+    });
+    connect(cbStationTextPosition, &QComboBox::activated, this, [this](int index) {
+        push(MapEdits::setStationTextPosition(StationRuleKeyFor(editor_.state(), ruleTab()),
+                                              CurrentSectionDegree(editor_.state()), index));
+    });
+    for (QLineEdit* edit : {eStationTextDistanceH, eStationTextDistanceV})
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
+            bool ok = false;
+            const int value = integerOf(edit, ok);
+            const StationRuleKey key = StationRuleKeyFor(editor_.state(), ruleTab());
+            if (!ok) {
+                fillStationRule();
+                return;
+            }
+            push(edit == eStationTextDistanceH ? MapEdits::setStationTextOffsetX(key, value)
+                                               : MapEdits::setStationTextOffsetY(key, value));
+        });
+    connect(bbSaveStation, &QPushButton::clicked, this, &TfmEditLineMapLines::bbSaveStationClick);
+    connect(bbCancelStations, &QPushButton::clicked, this,
+            &TfmEditLineMapLines::bbCancelStationsClick);
+}
+
+void TfmEditLineMapLines::buildLineTextPage(QWidget* page) {
+    auto* layout = new QVBoxLayout(page);
+    cbLineTextDefaultVisible = new QCheckBox(QStringLiteral("Voreinstellungen"), page);
+    cbLineTextDefaultVisible->setObjectName(QStringLiteral("cbLineTextVisibleDefaultProperties"));
+    cbLineTextStart = new QCheckBox(QStringLiteral("Linienanfang"), page);
+    cbLineTextStart->setObjectName(QStringLiteral("cbLineTextVisibleStart"));
+    cbLineTextEnd = new QCheckBox(QStringLiteral("Linienende"), page);
+    cbLineTextEnd->setObjectName(QStringLiteral("cbLineTextVisibleEnd"));
+    for (QCheckBox* box : {cbLineTextDefaultVisible, cbLineTextStart, cbLineTextEnd})
+        layout->addWidget(box);
+    layout->addStretch(1);
+    bbSaveLineText = makeButton(page, "btSaveLineText", QStringLiteral("Änderungen speichern"));
+    bbCancelLineText =
+        makeButton(page, "btCancelLineText", QStringLiteral("Schließen ohne Speichern"));
+    layout->addLayout(makeButtonRow({bbSaveLineText, bbCancelLineText}));
+    connect(cbLineTextDefaultVisible, &QCheckBox::toggled, this, [this](bool on) {
+        if (!filling_)
+            push(MapEdits::useDefaultLabelVisibility(editor_.prefs(), editor_.mapID(),
+                                                     editor_.state().LineID, on));
+    });
+    for (QCheckBox* box : {cbLineTextStart, cbLineTextEnd})
+        connect(box, &QCheckBox::toggled, this, [this] {
+            if (!filling_)
+                push(MapEdits::setLabelVisible(editor_.mapID(), editor_.state().LineID,
+                                               cbLineTextStart->isChecked(),
+                                               cbLineTextEnd->isChecked()));
+        });
+    connect(bbSaveLineText, &QPushButton::clicked, this, &TfmEditLineMapLines::bbSaveLineTextClick);
+    connect(bbCancelLineText, &QPushButton::clicked, this,
+            &TfmEditLineMapLines::bbCancelLineTextClick);
+}
+
+void TfmEditLineMapLines::buildMultiStationPage(QWidget* page) {
+    auto* layout = new QVBoxLayout(page);
+    lbMultiStations = labelledList(page, "lMultiStations", QStringLiteral("Umsteige-Stationen"),
+                                   "lbMultiStations", layout);
+    cbMultiStationDefaultProperties =
+        new QCheckBox(QStringLiteral("Voreinstellungen übernehmen"), page);
+    cbMultiStationDefaultProperties->setObjectName(
+        QStringLiteral("cbMultiStationDefaultProperties"));
+    layout->addWidget(cbMultiStationDefaultProperties);
+    layout->addWidget(
+        makeLabel(page, "lMultiStationPosition", QStringLiteral("Textposition zur Station:")));
+    cbMultiStationPosition = new QComboBox(page);
+    cbMultiStationPosition->setObjectName(QStringLiteral("cbMultiStationPosition"));
+    cbMultiStationPosition->addItems(MultiStationPositionNames());
+    layout->addWidget(cbMultiStationPosition);
+    eMultiStationTextDistanceH = labelledEdit(page, "eMultiStationTextDistanceH",
+                                              QStringLiteral("Horizontale Verschiebung:"), layout);
+    eMultiStationTextDistanceV = labelledEdit(page, "eMultiStationTextDistanceV",
+                                              QStringLiteral("Vertikale Verschiebung:"), layout);
+    bbSaveMultiStations =
+        makeButton(page, "bbSaveMultiStations", QStringLiteral("Änderungen speichern"));
+    bbCancelMultiStations =
+        makeButton(page, "bbCancelMultiStations", QStringLiteral("Schließen ohne Speichern"));
+    layout->addLayout(makeButtonRow({bbSaveMultiStations, bbCancelMultiStations}));
+
+    auto station = [this] {
+        const int index = editor_.state().CurrentMultiStation;
+        return index >= 0 && index < int(editor_.multiStations().size())
+                   ? editor_.multiStations()[size_t(index)].StationID
+                   : -1;
+    };
+    connect(lbMultiStations, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!filling_ && editor_.chooseMultiStation(row))
+            fillMultiStation();
+    });
+    connect(cbMultiStationDefaultProperties, &QCheckBox::toggled, this, [this, station](bool on) {
+        if (!filling_)
+            push(MapEdits::useDefaultMultiStationRule(editor_.prefs(), station(), on));
+    });
+    connect(cbMultiStationPosition, &QComboBox::activated, this, [this, station](int index) {
+        push(MapEdits::setMultiStationPosition(station(), TMultiStationPosition(index)));
+    });
+    for (QLineEdit* edit : {eMultiStationTextDistanceH, eMultiStationTextDistanceV})
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit, station] {
+            bool ok = false;
+            const int value = integerOf(edit, ok);
+            if (!ok) {
+                fillMultiStation();
+                return;
+            }
+            push(edit == eMultiStationTextDistanceH
+                     ? MapEdits::setMultiStationOffsetX(station(), value)
+                     : MapEdits::setMultiStationOffsetY(station(), value));
+        });
+    connect(bbSaveMultiStations, &QPushButton::clicked, this,
+            &TfmEditLineMapLines::bbSaveMultiStationsClick);
+    connect(bbCancelMultiStations, &QPushButton::clicked, this,
+            &TfmEditLineMapLines::bbCancelMultiStationsClick);
+}
+
+bool TfmEditLineMapLines::openMap(int mapID) {
+    undo_.clear();
+    // The captions as the English texts left them; moving shows other ones for a while.
+    if (deleteCaption_.isEmpty()) {
+        deleteCaption_ = bbDeleteSection->text();
+        deleteAllCaption_ = bbDeleteAllSections->text();
+    }
+    if (!editor_.openMap(mapID))
+        return false;
+    filling_ = true;
+    lbLines->clear();
+    QStringList names = lineNamesInIdOrder();
+    names.sort(Qt::CaseInsensitive);
+    lbLines->addItems(names);
+    lbLines->setCurrentRow(0);
+    filling_ = false;
+    afterPageChange();
+    return true;
+}
+
+const QImage& TfmEditLineMapLines::previewImage() const {
+    return preview_->image();
+}
+
+void TfmEditLineMapLines::push(MapEditCommandPtr command) {
+    undo_.push(new MapEditUndoCommand(editor_, std::move(command)));
+    refresh();
+}
+
+void TfmEditLineMapLines::afterPageChange() {
+    undo_.clear();
+    const MapEditorPage page = editor_.state().Page;
+    const bool idle = page == MapEditorPage::Idle;
+    lbLines->setEnabled(idle);
+    for (QPushButton* button : {bbEditLine, bbEditLineText, bbEditStations, bbEditMultiStations})
+        button->setVisible(idle);
+    pages_->setCurrentIndex(int(page));
+    lLineName->setText(editor_.state().LineID >= 0
+                           ? QStringLiteral("Line: ") + LineNameById(editor_.state().LineID)
+                           : QString());
+    filling_ = true;
+    lbStepSize1->setCurrentRow(0);
+    lbStepSize2->setCurrentRow(0);
+    rbDraw->setChecked(true);
+    filling_ = false;
+    if (page == MapEditorPage::Stations) {
+        filling_ = true;
+        lbStations->clear();
+        for (const TLineStation& station : editor_.state().Stations)
+            lbStations->addItem(station.StationName);
+        lbStations->setCurrentRow(editor_.state().CurrentStation);
+        filling_ = false;
+    }
+    if (page == MapEditorPage::MultiStations) {
+        filling_ = true;
+        lbMultiStations->clear();
+        for (const TMultiStation& station : editor_.multiStations())
+            lbMultiStations->addItem(station.StationName);
+        lbMultiStations->setCurrentRow(0);
+        filling_ = false;
+    }
+    refresh();
+}
+
+void TfmEditLineMapLines::refresh() {
+    const LineEditState& state = editor_.state();
+    filling_ = true;
+    fillSectionLists();
+    if (state.lineOpen()) {
+        bbLineDrawOnOff->setText(state.DrawRun ? QStringLiteral("Stop") : QStringLiteral("Start"));
+        rbDraw->setChecked(state.WorkMode == WM_DRAW);
+        rbMove->setChecked(state.WorkMode == WM_MOVE);
+        rbModify->setChecked(state.WorkMode == WM_MODIFY);
+        for (QRadioButton* rb : {rbDraw, rbMove, rbModify})
+            rb->setEnabled(!state.DrawRun && (rb == rbDraw || !state.Sections.empty()));
+        const bool moving = state.WorkMode == WM_MOVE;
+        bbDeleteSection->setText(moving ? QStringLiteral("Select all") : deleteCaption_);
+        bbDeleteAllSections->setText(moving ? QStringLiteral("Deselect all") : deleteAllCaption_);
+        bbDeleteSection->setEnabled(!state.DrawRun && !moving);
+        lbLineSections1->setEnabled(!state.DrawRun);
+        bbSaveLine->setVisible(!state.DrawRun);
+        cbLineDefaultColor->setChecked(state.Drawing.DefaultColor);
+        const std::vector<int> enabled = EnabledDirections(state);
+        for (auto it = lineDirections_.begin(); it != lineDirections_.end(); ++it)
+            it.value()->setEnabled(std::find(enabled.begin(), enabled.end(), it.key()) !=
+                                   enabled.end());
+    }
+    if (state.stationsOpen()) {
+        lbStations->setCurrentRow(state.CurrentStation);
+        const bool placed =
+            state.CurrentStation >= 0 && state.Stations[size_t(state.CurrentStation)].Visible;
+        rbStationOn->setChecked(placed);
+        rbStationOff->setChecked(!placed);
+        const std::vector<int> enabled = EnabledStationDirections(state);
+        for (auto it = stationDirections_.begin(); it != stationDirections_.end(); ++it)
+            it.value()->setEnabled(std::find(enabled.begin(), enabled.end(), it.key()) !=
+                                   enabled.end());
+        tcIndividualProperties->setVisible(placed);
+    }
+    filling_ = false;
+    if (state.stationsOpen())
+        fillStationRule();
+    if (state.Page == MapEditorPage::LineText)
+        fillLineText();
+    if (state.Page == MapEditorPage::MultiStations)
+        fillMultiStation();
+    InfoStatusBar->showMessage(state.Page == MapEditorPage::Idle
+                                   ? QString()
+                                   : QStringLiteral("Cursor position (x,y): [%1, %2]")
+                                         .arg(state.Cursor.x)
+                                         .arg(state.Cursor.y));
+    redraw();
+}
+
+void TfmEditLineMapLines::fillSectionLists() {
+    const LineEditState& state = editor_.state();
+    QListWidget* list = state.stationsOpen() ? lbLineSections2 : lbLineSections1;
+    list->clear();
+    for (size_t i = 0; i < state.Sections.size(); ++i)
+        list->addItem(state.stationsOpen() ? QString::number(i + 1)
+                                           : SectionListEntry(state.Sections[i]));
+    lbLineSections1->setSelectionMode(state.WorkMode == WM_MOVE
+                                          ? QAbstractItemView::MultiSelection
+                                          : QAbstractItemView::SingleSelection);
+    if (state.WorkMode == WM_MOVE && state.lineOpen()) {
+        for (const int row : state.MoveSelection)
+            if (QListWidgetItem* item = list->item(row))
+                item->setSelected(true);
+    } else {
+        list->setCurrentRow(state.CurrentSection);
+    }
+}
+
+StationRuleTarget TfmEditLineMapLines::ruleTab() const {
+    return StationRuleTarget(tcIndividualProperties->currentIndex());
+}
+
+void TfmEditLineMapLines::fillStationRule() {
+    filling_ = true;
+    const int degree = CurrentSectionDegree(editor_.state());
+    const std::optional<TStationDirectionPrefs> rule =
+        ReadStationRule(StationRuleKeyFor(editor_.state(), ruleTab()));
+    cbStationDefaultProperties->setChecked(!rule);
+    cbStationTextPosition->clear();
+    for (const StationTextChoice& choice : StationTextPositionChoices(degree))
+        cbStationTextPosition->addItem(choice.Text);
+    stationRuleFields_->setVisible(rule.has_value());
+    if (rule) {
+        cbStationTextPosition->setCurrentIndex(StationTextChoiceIndex(degree, *rule));
+        eStationTextDistanceH->setText(QString::number(rule->OffsetX));
+        eStationTextDistanceV->setText(QString::number(rule->OffsetY));
+    }
+    filling_ = false;
+}
+
+void TfmEditLineMapLines::fillLineText() {
+    filling_ = true;
+    const std::optional<LineTextVisibility> visible =
+        ReadLineTextVisibility(editor_.mapID(), editor_.state().LineID);
+    cbLineTextDefaultVisible->setChecked(!visible);
+    cbLineTextStart->setChecked(visible ? visible->Start : editor_.prefs().LineTextPosStart);
+    cbLineTextEnd->setChecked(visible ? visible->End : editor_.prefs().LineTextPosEnd);
+    cbLineTextStart->setEnabled(visible.has_value());
+    cbLineTextEnd->setEnabled(visible.has_value());
+    filling_ = false;
+}
+
+void TfmEditLineMapLines::fillMultiStation() {
+    filling_ = true;
+    const int index = editor_.state().CurrentMultiStation;
+    const int station = index >= 0 && index < int(editor_.multiStations().size())
+                            ? editor_.multiStations()[size_t(index)].StationID
+                            : -1;
+    const std::optional<MultiStationTextRule> rule = ReadMultiStationRule(station);
+    cbMultiStationDefaultProperties->setChecked(!rule);
+    const MultiStationTextRule shown = rule.value_or(DefaultMultiStationRule(editor_.prefs()));
+    cbMultiStationPosition->setCurrentIndex(int(shown.Position));
+    eMultiStationTextDistanceH->setText(QString::number(shown.OffsetX));
+    eMultiStationTextDistanceV->setText(QString::number(shown.OffsetY));
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             cbMultiStationPosition, eMultiStationTextDistanceH, eMultiStationTextDistanceV})
+        w->setEnabled(rule.has_value());
+    filling_ = false;
+}
+
+void TfmEditLineMapLines::redraw() {
+    const LineEditState& state = editor_.state();
+    const LineMapEditState edit = editor_.preview();
+    LineMapDrawOptions options;
+    options.ShowElements = kShowPrintElements;
+    options.PrintOutlines = false;
+    options.Edit = &edit;
+    QImage image = RenderLineMapImage(editor_.content(), editor_.prefs(), options);
+    if (const std::optional<TLineSection> pending = state.pendingSection()) {
+        QPainter painter(&image);
+        painter.setPen(QPen(colorToQColor(state.Drawing.Color), editor_.prefs().LineDrawWidth));
+        painter.drawLine(pending->StartX, pending->StartY, pending->EndX, pending->EndY);
+    }
+    const CursorLook look = LookOfCursor(state);
+    const bool straight = look.degree >= 0 && look.degree % 90 == 0;
+    const CursorArms arms = CursorArmLengths(editor_.prefs().LineDrawWidth);
+    preview_->show(image, QPoint(state.Cursor.x, state.Cursor.y), look.red,
+                   straight && arms.diagonal < 7, arms);
+    scrollPreview->ensureVisible(state.Cursor.x, state.Cursor.y, 40, 40);
+}
+
+void TfmEditLineMapLines::bbEditLineClick() {
+    const int line = lbLines->currentItem() ? LineIdByName(lbLines->currentItem()->text()) : -1;
+    if (editor_.openLine(line))
+        afterPageChange();
+}
+
+void TfmEditLineMapLines::bbEditStationsClick() {
+    const int line = lbLines->currentItem() ? LineIdByName(lbLines->currentItem()->text()) : -1;
+    if (editor_.openStations(line))
+        afterPageChange();
+}
+
+void TfmEditLineMapLines::bbEditLineTextClick() {
+    const int line = lbLines->currentItem() ? LineIdByName(lbLines->currentItem()->text()) : -1;
+    if (editor_.openLineText(line))
+        afterPageChange();
+}
+
+void TfmEditLineMapLines::bbEditMultiStationsClick() {
+    if (editor_.openMultiStations())
+        afterPageChange();
+}
+
+void TfmEditLineMapLines::directionClick(int degree) {
+    LineEditState& state = editor_.state();
+    if (state.stationsOpen()) {
+        push(MapEdits::moveStationAlongLine(degree));
+    } else if (state.lineOpen() && state.DrawRun) {
+        push(MapEdits::pressDirection(degree));
+    } else if (state.lineOpen()) {
+        // Outside a run the cursor only moves: nothing to undo.
+        PressDirection(state, editor_.prefs(), degree);
+        refresh();
+    }
+}
+
+void TfmEditLineMapLines::bbLineDrawOnOffClick() {
+    push(editor_.state().DrawRun ? MapEdits::stopRun() : MapEdits::startRun());
+}
+
+void TfmEditLineMapLines::bbSaveLineClick() {
+    if (editor_.saveLine())
+        afterPageChange();
+}
+
+void TfmEditLineMapLines::bbCancelLineClick() {
+    editor_.closeLine();
+    afterPageChange();
+}
+
+void TfmEditLineMapLines::bbStationAutoClick() {
+    push(MapEdits::autoPlaceStation());
+}
+
+void TfmEditLineMapLines::bbStationsArrangeClick() {
+    push(MapEdits::arrangeStations());
+}
+
+void TfmEditLineMapLines::bbSaveStationClick() {
+    if (editor_.saveStations())
+        afterPageChange();
+}
+
+void TfmEditLineMapLines::bbCancelStationsClick() {
+    editor_.closeStations();
+    afterPageChange();
+}
+
+void TfmEditLineMapLines::bbSaveLineTextClick() {
+    if (editor_.saveLineText())
+        afterPageChange();
+}
+
+void TfmEditLineMapLines::bbCancelLineTextClick() {
+    editor_.closeLineText();
+    afterPageChange();
+}
+
+void TfmEditLineMapLines::bbSaveMultiStationsClick() {
+    if (editor_.saveMultiStations())
+        afterPageChange();
+}
+
+void TfmEditLineMapLines::bbCancelMultiStationsClick() {
+    editor_.closeMultiStations();
+    afterPageChange();
+}
+
+void TfmEditLineMapLines::mapClicked(int x, int y, Qt::MouseButton button) {
+    LineEditState& state = editor_.state();
+    if (state.stationsOpen()) {
+        if (button == Qt::RightButton) {
+            ChooseNextStation(state);
+            refresh();
+        } else {
+            push(MapEdits::placeStationByClick(x, y));
+        }
+    } else if (state.lineOpen() && ClickOnMap(state, editor_.prefs(), x, y)) {
+        refresh();
+    }
+}
+
+void TfmEditLineMapLines::mapDoubleClicked(int, int) {
+    if (editor_.state().stationsOpen())
+        bbStationAutoClick();
+}
+
+void TfmEditLineMapLines::keyPressEvent(QKeyEvent* event) {
+    // The arrow keys and the number pad steer like the direction buttons.
+    static const QHash<int, int> keys = {
+        {Qt::Key_Up, 0},      {Qt::Key_Right, 90},     {Qt::Key_Down, 180}, {Qt::Key_Left, 270},
+        {Qt::Key_8, 0},       {Qt::Key_9, 45},         {Qt::Key_6, 90},     {Qt::Key_3, 135},
+        {Qt::Key_2, 180},     {Qt::Key_1, 225},        {Qt::Key_4, 270},    {Qt::Key_7, 315},
+        {Qt::Key_PageUp, 45}, {Qt::Key_PageDown, 135}, {Qt::Key_End, 225},  {Qt::Key_Home, 315},
+    };
+    const auto it = keys.constFind(event->key());
+    const bool onMap = editor_.state().lineOpen() || editor_.state().stationsOpen();
+    if (it != keys.constEnd() && onMap &&
+        (event->modifiers() & Qt::KeypadModifier || !qobject_cast<QLineEdit*>(focusWidget()))) {
+        const QHash<int, QPushButton*>& buttons =
+            editor_.state().stationsOpen() ? stationDirections_ : lineDirections_;
+        if (QPushButton* button = buttons.value(it.value()); button && button->isEnabled())
+            directionClick(it.value());
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfmEditLineMapLines::reject() {
+    // The window closes only while no line, labels or stations are open.
+    if (editor_.state().Page == MapEditorPage::Idle)
+        QDialog::reject();
+}
+
+} // namespace ruvitrax

@@ -1,0 +1,123 @@
+#include "gui/app/translations.h"
+#include "gui/linemap/edit_line_map_lines.h"
+#include "linemap/editing/line_drawing.h"
+#include "linemap/editing/line_store.h"
+#include "store/lookups.h"
+#include "store/project_file.h"
+
+#include "editor_test_support.h"
+#include "gui_test_support.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace ruvitrax {
+namespace {
+
+using test::child;
+
+// The sample town with its map "Liniennetz Lindenau", opened from a temporary copy.
+class EditLineMapLines : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::resetProjectState();
+        const QString sample = QStringLiteral(RUVITRAX_PROGRAM_DIR "/SampleTown");
+        QDirIterator it(sample, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString from = it.next();
+            const QString to = QDir(dir.path()).filePath(QDir(sample).relativeFilePath(from));
+            QDir().mkpath(QFileInfo(to).path());
+            ASSERT_TRUE(QFile::copy(from, to));
+            QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+        ASSERT_TRUE(LoadProject(QDir(dir.path()).filePath(QStringLiteral("SampleTown.ppr"))));
+        EXPECT_EQ(ApplyEnglishTexts({&window}), QStringList());
+        ASSERT_TRUE(window.openMap(LineMapIdByName(QStringLiteral("Liniennetz Lindenau"))));
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    void TearDown() override { test::resetProjectState(); }
+
+    void press(const char* name) { test::clickOn(child<QWidget>(&window, name)); }
+    void chooseLine(const QString& name) {
+        auto* lines = child<QListWidget>(&window, "lbLines");
+        lines->setCurrentItem(lines->findItems(name, Qt::MatchExactly).value(0));
+    }
+
+    QTemporaryDir dir;
+    TfmEditLineMapLines window;
+};
+
+TEST_F(EditLineMapLines, DrawsBySectionButtonsAndKeysUndoesRedoesAndSaves) {
+    chooseLine(QStringLiteral("5"));
+    press("bbEditLine");
+    ASSERT_EQ(window.editor().state().Page, MapEditorPage::Line);
+    const int line = window.editor().state().LineID;
+    const size_t before = window.editor().state().Sections.size();
+    // From Am Weiher at (500,880): two raster steps up, by button and by key.
+    window.editor().state().Cursor = {500, 880};
+    press("bbLineDrawOnOff");
+    EXPECT_EQ(child<QPushButton>(&window, "bbLineDrawOnOff")->text(), QStringLiteral("Stop"));
+    press("bbDir0");
+    QTest::keyClick(&window, Qt::Key_Up);
+    press("bbLineDrawOnOff");
+    EXPECT_EQ(window.editor().state().Sections.size(), before + 1);
+    EXPECT_EQ(window.editor().state().Sections.back().EndY, 840);
+    window.grab().save(QStringLiteral("/tmp/edit_line_map_lines_drawn.png"));
+
+    // Undo the stop and both steps, redo one step and the stop.
+    QTest::keySequence(&window, QKeySequence::Undo);
+    QTest::keySequence(&window, QKeySequence::Undo);
+    QTest::keySequence(&window, QKeySequence::Undo);
+    EXPECT_EQ(window.editor().state().Cursor, (MapPoint{500, 880}));
+    QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(window.editor().state().Cursor, (MapPoint{500, 860}));
+    window.undoStack().redo(); // the second step comes back too, so take the stop from here
+    window.undoStack().undo();
+    press("bbLineDrawOnOff");
+    press("bbSaveLine");
+    EXPECT_EQ(window.editor().state().Page, MapEditorPage::Idle);
+    EXPECT_EQ(window.undoStack().count(), 0);
+    const TLineSectionArray stored = LoadLineSections(window.editor().mapID(), line);
+    ASSERT_FALSE(stored.empty());
+    // The new stub up from Am Weiher is stored, one raster step long.
+    bool stub = false;
+    for (const TLineSection& s : stored)
+        stub = stub || (s.StartX == 500 && s.EndX == 500 && std::abs(s.StartY - s.EndY) == 20 &&
+                        std::min(s.StartY, s.EndY) == 860);
+    EXPECT_TRUE(stub);
+    EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath("images/line_map_1.jpg")));
+}
+
+TEST_F(EditLineMapLines, PlacesAStationWithAutoAndUndoesIt) {
+    chooseLine(QStringLiteral("1"));
+    press("bbEditStations");
+    ASSERT_EQ(window.editor().state().Page, MapEditorPage::Stations);
+    auto* stations = child<QListWidget>(&window, "lbStations");
+    const int stadtpark =
+        stations->row(stations->findItems(QStringLiteral("Stadtpark"), Qt::MatchExactly).value(0));
+    stations->setCurrentRow(stadtpark);
+    const TLineStation placed = window.editor().state().Stations[size_t(stadtpark)];
+    press("rbStationOff");
+    EXPECT_FALSE(window.editor().state().Stations[size_t(stadtpark)].Visible);
+    press("bbStationAuto");
+    EXPECT_TRUE(window.editor().state().Stations[size_t(stadtpark)].Visible);
+    window.grab().save(QStringLiteral("/tmp/edit_line_map_lines_stations.png"));
+    QTest::keySequence(&window, QKeySequence::Undo);
+    EXPECT_FALSE(window.editor().state().Stations[size_t(stadtpark)].Visible);
+    QTest::keySequence(&window, QKeySequence::Undo);
+    EXPECT_EQ(window.editor().state().Stations[size_t(stadtpark)], placed);
+    press("bbCancelStations");
+    EXPECT_EQ(window.editor().state().Page, MapEditorPage::Idle);
+}
+
+} // namespace
+} // namespace ruvitrax
