@@ -8,6 +8,7 @@
 #include "gui/ui/key_filters.h"
 #include "gui/ui/modal_runner.h"
 #include "gui/ui/radio_group.h"
+#include "linemap/editing/text_rules.h"
 #include "linemap/line_map_list.h"
 #include "linemap/station_preview.h"
 #include "linemap/station_text_choices.h"
@@ -109,15 +110,6 @@ TLineMapFont fromQFont(const QFont& font, const TLineMapFont& before) {
     result.Underline = font.underline();
     result.StrikeOut = font.strikeOut();
     return result;
-}
-
-QStringList multiStationPlaces() {
-    return {QStringLiteral("Right Top"),     QStringLiteral("Right Center"),
-            QStringLiteral("Right Bottom"),  QStringLiteral("Left Top"),
-            QStringLiteral("Left Center"),   QStringLiteral("Left Bottom"),
-            QStringLiteral("Top Left"),      QStringLiteral("Top Center"),
-            QStringLiteral("Top Right"),     QStringLiteral("Bottom Left"),
-            QStringLiteral("Bottom Center"), QStringLiteral("Bottom Right")};
 }
 
 void setItemsQuietly(QComboBox* box, const QStringList& items, int index) {
@@ -426,7 +418,8 @@ QWidget* TfmEditLineNetworkPlans::buildMultiStationsPage() {
     cbMultiStationAutoPos =
         makeCheckBox(page, "cbMultiStationAutoPos", QStringLiteral("Automatische Positionierung"));
     cbMultiStationAutoPos->hide();
-    cbMultiStationPosition = makeComboBox(page, "cbMultiStationPosition", multiStationPlaces());
+    cbMultiStationPosition =
+        makeComboBox(page, "cbMultiStationPosition", MultiStationPositionNames());
     cbMultiStationAlign =
         makeComboBox(page, "cbMultiStationAlign",
                      {QStringLiteral("Left"), QStringLiteral("Center"), QStringLiteral("Right")});
