@@ -2,6 +2,7 @@
 #include "gui/linemap/edit_line_map_lines.h"
 #include "linemap/editing/line_drawing.h"
 #include "linemap/editing/line_store.h"
+#include "linemap/editing/text_rules.h"
 #include "store/lookups.h"
 #include "store/project_file.h"
 
@@ -9,6 +10,7 @@
 #include "gui_test_support.h"
 #include "test_support.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -117,6 +119,31 @@ TEST_F(EditLineMapLines, PlacesAStationWithAutoAndUndoesIt) {
     EXPECT_EQ(window.editor().state().Stations[size_t(stadtpark)], placed);
     press("bbCancelStations");
     EXPECT_EQ(window.editor().state().Page, MapEditorPage::Idle);
+}
+
+TEST_F(EditLineMapLines, SetsInterchangeNamesAndClosesOnlyWhenIdle) {
+    press("bbEditMultiStations");
+    ASSERT_EQ(window.editor().state().Page, MapEditorPage::MultiStations);
+    auto* list = child<QListWidget>(&window, "lbMultiStations");
+    list->setCurrentItem(list->findItems(QStringLiteral("Markt"), Qt::MatchExactly).value(0));
+    const int markt = StationIdByName(QStringLiteral("Markt"));
+    ASSERT_TRUE(ReadMultiStationRule(markt).has_value()); // the sample names it top right
+    auto* position = child<QComboBox>(&window, "cbMultiStationPosition");
+    EXPECT_EQ(position->currentText(), QStringLiteral("Top Right"));
+    position->setCurrentIndex(LEFT_MIDDLE_POS);
+    Q_EMIT position->activated(LEFT_MIDDLE_POS);
+    EXPECT_EQ(ReadMultiStationRule(markt)->Position, LEFT_MIDDLE_POS);
+    EXPECT_EQ(child<QComboBox>(&window, "cbMultiStationAlign")->currentText(),
+              QStringLiteral("Right"));
+    EXPECT_EQ(child<QComboBox>(&window, "cbMultiStationDirection")->count(), 3);
+    window.grab().save(QStringLiteral("/tmp/edit_line_map_lines_interchanges.png"));
+    QTest::keyClick(&window, Qt::Key_Escape); // refused while the page is open
+    EXPECT_TRUE(window.isVisible());
+    QTest::keySequence(&window, QKeySequence::Undo);
+    EXPECT_EQ(ReadMultiStationRule(markt)->Position, TOP_RIGHT_POS);
+    press("bbCancelMultiStations");
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
 }
 
 } // namespace

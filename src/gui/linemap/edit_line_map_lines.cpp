@@ -5,6 +5,7 @@
 #include "linemap/editing/map_edits.h"
 #include "linemap/editing/text_rules.h"
 #include "linemap/line_map_renderer.h"
+#include "linemap/station_text_choices.h"
 #include "store/lookups.h"
 #include "store/network_reads.h"
 #include "util/color_helpers.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <optional>
 
 namespace ruvitrax {
 
@@ -37,7 +40,8 @@ public:
     std::function<void(int, int, Qt::MouseButton)> clicked;
     std::function<void(int, int)> doubleClicked;
 
-    void show(const QImage& image, QPoint cursor, bool red, bool diagonalCross, CursorArms arms) {
+    void show(const QImage& image, std::optional<QPoint> cursor, bool red, bool diagonalCross,
+              CursorArms arms) {
         image_ = image;
         cursor_ = cursor;
         red_ = red;
@@ -52,14 +56,17 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.drawImage(0, 0, image_);
+        if (!cursor_)
+            return;
+        const QPoint cursor = *cursor_;
         painter.setPen(QPen(red_ ? Qt::red : Qt::black, 3));
         const int a = diagonal_ ? arms_.diagonal : arms_.horizontalOrVertical;
         if (diagonal_) {
-            painter.drawLine(cursor_ + QPoint(-a, -a), cursor_ + QPoint(a, a));
-            painter.drawLine(cursor_ + QPoint(-a, a), cursor_ + QPoint(a, -a));
+            painter.drawLine(cursor + QPoint(-a, -a), cursor + QPoint(a, a));
+            painter.drawLine(cursor + QPoint(-a, a), cursor + QPoint(a, -a));
         } else {
-            painter.drawLine(cursor_ + QPoint(-a, 0), cursor_ + QPoint(a, 0));
-            painter.drawLine(cursor_ + QPoint(0, -a), cursor_ + QPoint(0, a));
+            painter.drawLine(cursor + QPoint(-a, 0), cursor + QPoint(a, 0));
+            painter.drawLine(cursor + QPoint(0, -a), cursor + QPoint(0, a));
         }
     }
     void mousePressEvent(QMouseEvent* event) override {
@@ -74,7 +81,7 @@ protected:
 
 private:
     QImage image_;
-    QPoint cursor_;
+    std::optional<QPoint> cursor_;
     bool red_ = false;
     bool diagonal_ = false;
     CursorArms arms_;
@@ -155,8 +162,31 @@ TfmEditLineMapLines::TfmEditLineMapLines(QWidget* parent) : QDialog(parent) {
         pages_->addWidget(page);
     }
     pages_->setFixedWidth(400);
+    gbShow = makeGroupBox(this, "gbShow", QStringLiteral("Anzeige"));
+    auto* layers = new QGridLayout(gbShow);
+    const std::pair<TShowElement, const char*> kLayers[] = {
+        {SHOW_RASTER, "Raster"},
+        {SHOW_IMAGE, "Hintergrundbild"},
+        {SHOW_LINES, "Linien"},
+        {SHOW_STATIONS, "Stationen"},
+        {SHOW_MULTIPLE_STATIONS, "Umsteige- Stationen"},
+    };
+    const char* const kLayerNames[] = {"cbShowRaster", "cbShowImage", "cbShowLines",
+                                       "cbShowStations", "cbShowMultipleStations"};
+    for (int i = 0; i < 5; ++i) {
+        auto* box = new QCheckBox(QString::fromUtf8(kLayers[i].second), gbShow);
+        box->setObjectName(QString::fromLatin1(kLayerNames[i]));
+        layers->addWidget(box, i / 3, i % 3);
+        showBoxes_.insert(kLayers[i].first, box);
+        connect(box, &QCheckBox::toggled, this, [this] {
+            if (!filling_)
+                redraw();
+        });
+    }
+    resetLayers();
     auto* right = new QVBoxLayout;
     right->addWidget(lLineName);
+    right->addWidget(gbShow);
     right->addWidget(pages_, 1);
 
     auto* columns = new QHBoxLayout;
@@ -460,6 +490,15 @@ void TfmEditLineMapLines::buildMultiStationPage(QWidget* page) {
     cbMultiStationPosition->setObjectName(QStringLiteral("cbMultiStationPosition"));
     cbMultiStationPosition->addItems(MultiStationPositionNames());
     layout->addWidget(cbMultiStationPosition);
+    layout->addWidget(makeLabel(page, "lMultiStationAlign", QStringLiteral("Textausrichtung:")));
+    cbMultiStationAlign = new QComboBox(page);
+    cbMultiStationAlign->setObjectName(QStringLiteral("cbMultiStationAlign"));
+    cbMultiStationAlign->addItems(MultiStationAlignNames());
+    layout->addWidget(cbMultiStationAlign);
+    layout->addWidget(makeLabel(page, "lMultiStationDirection", QStringLiteral("Textrichtung:")));
+    cbMultiStationDirection = new QComboBox(page);
+    cbMultiStationDirection->setObjectName(QStringLiteral("cbMultiStationDirection"));
+    layout->addWidget(cbMultiStationDirection);
     eMultiStationTextDistanceH = labelledEdit(page, "eMultiStationTextDistanceH",
                                               QStringLiteral("Horizontale Verschiebung:"), layout);
     eMultiStationTextDistanceV = labelledEdit(page, "eMultiStationTextDistanceV",
@@ -486,6 +525,12 @@ void TfmEditLineMapLines::buildMultiStationPage(QWidget* page) {
     });
     connect(cbMultiStationPosition, &QComboBox::activated, this, [this, station](int index) {
         push(MapEdits::setMultiStationPosition(station(), TMultiStationPosition(index)));
+    });
+    connect(cbMultiStationAlign, &QComboBox::activated, this, [this, station](int index) {
+        push(MapEdits::setMultiStationAlign(station(), TTextDirection(index)));
+    });
+    connect(cbMultiStationDirection, &QComboBox::activated, this, [this, station](int index) {
+        push(MapEdits::setMultiStationDirection(station(), index));
     });
     for (QLineEdit* edit : {eMultiStationTextDistanceH, eMultiStationTextDistanceV})
         connect(edit, &QLineEdit::editingFinished, this, [this, edit, station] {
@@ -542,6 +587,9 @@ void TfmEditLineMapLines::afterPageChange() {
     for (QPushButton* button : {bbEditLine, bbEditLineText, bbEditStations, bbEditMultiStations})
         button->setVisible(idle);
     pages_->setCurrentIndex(int(page));
+    gbShow->setVisible(page == MapEditorPage::Line || page == MapEditorPage::Stations);
+    if (idle)
+        resetLayers();
     lLineName->setText(editor_.state().LineID >= 0
                            ? QStringLiteral("Line: ") + LineNameById(editor_.state().LineID)
                            : QString());
@@ -682,11 +730,27 @@ void TfmEditLineMapLines::fillMultiStation() {
     cbMultiStationDefaultProperties->setChecked(!rule);
     const MultiStationTextRule shown = rule.value_or(DefaultMultiStationRule(editor_.prefs()));
     cbMultiStationPosition->setCurrentIndex(int(shown.Position));
+    cbMultiStationAlign->setCurrentIndex(int(shown.TextDirection));
+    cbMultiStationAlign->setEnabled(rule.has_value() &&
+                                    MultiStationAlignmentOffered(shown.Position));
+    cbMultiStationDirection->clear();
+    cbMultiStationDirection->addItems(
+        MultiStationDirectionItems(shown.Position, shown.TextDirection));
+    cbMultiStationDirection->setCurrentIndex(
+        MultiStationDirectionItem(shown.Position, shown.TextDirection, shown.Rotation));
     eMultiStationTextDistanceH->setText(QString::number(shown.OffsetX));
     eMultiStationTextDistanceV->setText(QString::number(shown.OffsetY));
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             cbMultiStationPosition, eMultiStationTextDistanceH, eMultiStationTextDistanceV})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{cbMultiStationPosition, cbMultiStationDirection,
+                                         eMultiStationTextDistanceH, eMultiStationTextDistanceV})
         w->setEnabled(rule.has_value());
+    filling_ = false;
+}
+
+void TfmEditLineMapLines::resetLayers() {
+    filling_ = true;
+    for (auto it = showBoxes_.begin(); it != showBoxes_.end(); ++it)
+        it.value()->setChecked(it.key() != SHOW_RASTER);
     filling_ = false;
 }
 
@@ -694,21 +758,37 @@ void TfmEditLineMapLines::redraw() {
     const LineEditState& state = editor_.state();
     const LineMapEditState edit = editor_.preview();
     LineMapDrawOptions options;
-    options.ShowElements = kShowPrintElements;
+    options.ShowElements = 0;
+    for (auto it = showBoxes_.begin(); it != showBoxes_.end(); ++it)
+        if (it.value()->isChecked())
+            options.ShowElements |= showElementBit(it.key());
     options.PrintOutlines = false;
     options.Edit = &edit;
     QImage image = RenderLineMapImage(editor_.content(), editor_.prefs(), options);
+    QPainter painter(&image);
     if (const std::optional<TLineSection> pending = state.pendingSection()) {
-        QPainter painter(&image);
         painter.setPen(QPen(colorToQColor(state.Drawing.Color), editor_.prefs().LineDrawWidth));
         painter.drawLine(pending->StartX, pending->StartY, pending->EndX, pending->EndY);
     }
+    if (state.lineOpen() && state.WorkMode == WM_MOVE) {
+        // Where selected sections tear off from the rest of the line.
+        const int half = editor_.prefs().LineDrawWidth / 2 + 2;
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(Qt::red);
+        for (const MapPoint& p : MoveTearPoints(state))
+            painter.drawRect(p.x - half, p.y - half, 2 * half, 2 * half);
+    }
+    painter.end();
     const CursorLook look = LookOfCursor(state);
     const bool straight = look.degree >= 0 && look.degree % 90 == 0;
     const CursorArms arms = CursorArmLengths(editor_.prefs().LineDrawWidth);
-    preview_->show(image, QPoint(state.Cursor.x, state.Cursor.y), look.red,
-                   straight && arms.diagonal < 7, arms);
-    scrollPreview->ensureVisible(state.Cursor.x, state.Cursor.y, 40, 40);
+    // The cursor belongs to drawing and placing.
+    const bool onMap = state.lineOpen() || state.stationsOpen();
+    preview_->show(
+        image, onMap ? std::optional<QPoint>(QPoint(state.Cursor.x, state.Cursor.y)) : std::nullopt,
+        look.red, straight && arms.diagonal < 7, arms);
+    if (onMap)
+        scrollPreview->ensureVisible(state.Cursor.x, state.Cursor.y, 40, 40);
 }
 
 void TfmEditLineMapLines::bbEditLineClick() {

@@ -81,6 +81,7 @@ private:
     void fillStationRule();
     void fillLineText();
     void fillMultiStation();
+    void resetLayers();
     StationRuleTarget ruleTab() const;
 
     LineMapEditor editor_;
@@ -95,6 +96,8 @@ private:
     QPushButton* bbEditStations;
     QPushButton* bbEditMultiStations;
     QLabel* lLineName;
+    QWidget* gbShow;
+    QHash<TShowElement, QCheckBox*> showBoxes_;
     QScrollArea* scrollPreview;
     LineMapPreview* preview_;
     QStackedWidget* pages_;
@@ -144,6 +147,8 @@ private:
     QListWidget* lbMultiStations;
     QCheckBox* cbMultiStationDefaultProperties;
     QComboBox* cbMultiStationPosition;
+    QComboBox* cbMultiStationAlign;
+    QComboBox* cbMultiStationDirection;
     QLineEdit* eMultiStationTextDistanceH;
     QLineEdit* eMultiStationTextDistanceV;
     QPushButton* bbSaveMultiStations;
