@@ -1,10 +1,12 @@
 #include "gui/app/translations.h"
 #include "gui/linemap/edit_line_map_lines.h"
+#include "gui/ui/color_box.h"
 #include "linemap/editing/line_drawing.h"
 #include "linemap/editing/line_store.h"
 #include "linemap/editing/text_rules.h"
 #include "store/lookups.h"
 #include "store/project_file.h"
+#include "util/messages.h"
 
 #include "editor_test_support.h"
 #include "gui_test_support.h"
@@ -144,6 +146,35 @@ TEST_F(EditLineMapLines, SetsInterchangeNamesAndClosesOnlyWhenIdle) {
     press("bbCancelMultiStations");
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(EditLineMapLines, AsksTheDirectionWithTheLineEndsNamedAndTakesAColourOfItsOwn) {
+    FixedAnswerAsker asker(Answer::Yes);
+    ScopedMessageSink guard(nullptr, &asker);
+    chooseLine(QStringLiteral("5"));
+    press("bbEditStations");
+    press("bbStationsDeleteAll");
+    press("bbStationsArrange");
+    EXPECT_EQ(asker.questions, QStringList{QStringLiteral("Change direction?")});
+    // Yes: the line counts as drawn against its stations, Flughafen goes to the end of the line.
+    const TLineStation& first = window.editor().state().Stations.front();
+    EXPECT_EQ((MapPoint{first.X, first.Y}), (MapPoint{500, 880}));
+    press("bbCancelStations");
+
+    chooseLine(QStringLiteral("5"));
+    press("bbEditLine");
+    auto* colors = child<QComboBox>(&window, "cobLineColor");
+    EXPECT_FALSE(colors->isEnabled());
+    test::clickOn(child<QWidget>(&window, "cbLineDefaultColor"));
+    ASSERT_TRUE(colors->isEnabled());
+    colors->setCurrentIndex(1);
+    Q_EMIT colors->activated(1);
+    EXPECT_FALSE(window.editor().state().Drawing.DefaultColor);
+    EXPECT_EQ(window.editor().state().Drawing.Color, colorBoxValue(colors, 1));
+    QTest::keySequence(&window, QKeySequence::Undo);
+    QTest::keySequence(&window, QKeySequence::Undo);
+    EXPECT_TRUE(window.editor().state().Drawing.DefaultColor);
+    press("bbCancelLine");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "gui/linemap/edit_line_map_lines.h"
 
 #include "gui/editors/editor_controls.h"
+#include "gui/ui/color_box.h"
 #include "linemap/editing/line_drawing.h"
 #include "linemap/editing/map_edits.h"
 #include "linemap/editing/text_rules.h"
@@ -9,6 +10,7 @@
 #include "store/lookups.h"
 #include "store/network_reads.h"
 #include "util/color_helpers.h"
+#include "util/messages.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -207,6 +209,15 @@ TfmEditLineMapLines::TfmEditLineMapLines(QWidget* parent) : QDialog(parent) {
             &TfmEditLineMapLines::bbEditMultiStationsClick);
     connect(lbLines, &QListWidget::itemDoubleClicked, this, [this] { bbEditLineClick(); });
 
+    // "Change direction?" shows the first and the last station at the line ends in red first.
+    editor_.setSwapQuestion([this] {
+        askingDirection_ = true;
+        redraw();
+        preview_->repaint();
+        const bool swapped = AskQuestion(QStringLiteral("Change direction?")) == Answer::Yes;
+        askingDirection_ = false;
+        return swapped;
+    });
     undo_.setUndoLimit(0);
     auto* undoKey = new QAction(this);
     undoKey->setShortcuts({QKeySequence::Undo});
@@ -290,6 +301,10 @@ void TfmEditLineMapLines::buildLinePage(QWidget* page) {
         new QCheckBox(QStringLiteral("Linienfarbe aus Voreinstellungen übernehmen"), page);
     cbLineDefaultColor->setObjectName(QStringLiteral("cbLineDefaultColor"));
     layout->addWidget(cbLineDefaultColor);
+    cobLineColor = new ColorComboBox(page);
+    cobLineColor->setObjectName(QStringLiteral("cobLineColor"));
+    PrepareColorBox(cobLineColor);
+    layout->addWidget(cobLineColor);
     bbSaveLine = makeButton(page, "bbSaveLine", QStringLiteral("Änderungen speichern"));
     bbCancelLine = makeButton(page, "bbCancelLine", QStringLiteral("Schließen ohne Speichern"));
     layout->addLayout(makeButtonRow({bbSaveLine, bbCancelLine}));
@@ -334,6 +349,22 @@ void TfmEditLineMapLines::buildLinePage(QWidget* page) {
             return;
         LineDrawProperties drawing = editor_.state().Drawing;
         drawing.DefaultColor = on;
+        push(MapEdits::setLineDrawProperties(drawing));
+    });
+    connect(cobLineColor, &QComboBox::activated, this, [this](int index) {
+        int color = colorBoxValue(cobLineColor, index);
+        if (index == kCustomColorIndex) {
+            const QColor picked =
+                ColorComboBox::pickCustomColor(colorToQColor(editor_.state().Drawing.Color), this);
+            if (!picked.isValid()) {
+                refresh();
+                return;
+            }
+            color = qColorToColorValue(picked);
+        }
+        LineDrawProperties drawing = editor_.state().Drawing;
+        drawing.DefaultColor = false;
+        drawing.Color = color;
         push(MapEdits::setLineDrawProperties(drawing));
     });
     connect(bbSaveLine, &QPushButton::clicked, this, &TfmEditLineMapLines::bbSaveLineClick);
@@ -635,6 +666,8 @@ void TfmEditLineMapLines::refresh() {
         lbLineSections1->setEnabled(!state.DrawRun);
         bbSaveLine->setVisible(!state.DrawRun);
         cbLineDefaultColor->setChecked(state.Drawing.DefaultColor);
+        selectColorInBox(cobLineColor, state.Drawing.Color);
+        cobLineColor->setEnabled(!state.Drawing.DefaultColor);
         const std::vector<int> enabled = EnabledDirections(state);
         for (auto it = lineDirections_.begin(); it != lineDirections_.end(); ++it)
             it.value()->setEnabled(std::find(enabled.begin(), enabled.end(), it.key()) !=
@@ -777,6 +810,16 @@ void TfmEditLineMapLines::redraw() {
         painter.setBrush(Qt::red);
         for (const MapPoint& p : MoveTearPoints(state))
             painter.drawRect(p.x - half, p.y - half, 2 * half, 2 * half);
+    }
+    if (askingDirection_ && !state.Sections.empty() && !state.Stations.empty()) {
+        QFont font = editor_.prefs().StationFont.toQFont();
+        font.setPointSize(10);
+        painter.setFont(font);
+        painter.setPen(Qt::red);
+        const TLineSection& first = state.Sections.front();
+        const TLineSection& last = state.Sections.back();
+        painter.drawText(first.StartX, first.StartY, state.Stations.front().StationName);
+        painter.drawText(last.EndX, last.EndY, state.Stations.back().StationName);
     }
     painter.end();
     const CursorLook look = LookOfCursor(state);

@@ -87,6 +87,7 @@ private:
     LineMapEditor editor_;
     QUndoStack undo_;
     bool filling_ = false;
+    bool askingDirection_ = false;
     QString deleteCaption_;
     QString deleteAllCaption_;
 
@@ -114,6 +115,7 @@ private:
     QPushButton* bbDeleteSection;
     QPushButton* bbDeleteAllSections;
     QCheckBox* cbLineDefaultColor;
+    QComboBox* cobLineColor;
     QPushButton* bbSaveLine;
     QPushButton* bbCancelLine;
 
