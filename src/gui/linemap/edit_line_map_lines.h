@@ -86,6 +86,7 @@ private:
 
     LineMapEditor editor_;
     QUndoStack undo_;
+    QImage canvas_; // the preview's picture, drawn over for every change
     bool filling_ = false;
     bool askingDirection_ = false;
     QString deleteCaption_;
