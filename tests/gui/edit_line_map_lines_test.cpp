@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -175,6 +176,29 @@ TEST_F(EditLineMapLines, AsksTheDirectionWithTheLineEndsNamedAndTakesAColourOfIt
     QTest::keySequence(&window, QKeySequence::Undo);
     EXPECT_TRUE(window.editor().state().Drawing.DefaultColor);
     press("bbCancelLine");
+}
+
+TEST_F(EditLineMapLines, ShiftsALineLabelAndSavesIt) {
+    chooseLine(QStringLiteral("1"));
+    press("bbEditLineText");
+    ASSERT_EQ(window.editor().state().Page, MapEditorPage::LineText);
+    const int map = window.editor().mapID();
+    const int line = window.editor().state().LineID;
+    child<QComboBox>(&window, "cbLineTextPosition")->setCurrentIndex(1); // the end label
+    test::clickOn(child<QWidget>(&window, "cbLineTextNoChange"));
+    ASSERT_TRUE(ReadLineTextOffset(map, line, 2).has_value());
+    EXPECT_EQ(ReadLineTextOffset(map, line, 2)->SectionID, 3); // line 1 has three sections
+    auto* x = child<QLineEdit>(&window, "eLineTextHorMove");
+    x->setFocus();
+    x->selectAll();
+    QTest::keyClicks(x, QStringLiteral("12"));
+    QTest::keyClick(x, Qt::Key_Tab);
+    EXPECT_EQ(ReadLineTextOffset(map, line, 2)->X, 12);
+    window.grab().save(QStringLiteral("/tmp/edit_line_map_lines_labels.png"));
+    press("btSaveLineText");
+    EXPECT_EQ(window.editor().state().Page, MapEditorPage::Idle);
+    ASSERT_TRUE(LoadProject(QDir(dir.path()).filePath(QStringLiteral("SampleTown.ppr"))));
+    EXPECT_EQ(ReadLineTextOffset(map, line, 2)->X, 12);
 }
 
 } // namespace

@@ -487,6 +487,28 @@ void TfmEditLineMapLines::buildLineTextPage(QWidget* page) {
     cbLineTextEnd->setObjectName(QStringLiteral("cbLineTextVisibleEnd"));
     for (QCheckBox* box : {cbLineTextDefaultVisible, cbLineTextStart, cbLineTextEnd})
         layout->addWidget(box);
+    // The label colours: the map's, or the line's colour for the text and the box.
+    cbLineTextColorDefault = new QCheckBox(QStringLiteral("Voreinstellungen übernehmen"), page);
+    cbLineTextColorDefault->setObjectName(QStringLiteral("cbLineTextColorDefaultProperties"));
+    cbLineTextLineColor = new QCheckBox(QStringLiteral("Textfarbe aus Linien-Einstellungen"), page);
+    cbLineTextLineColor->setObjectName(QStringLiteral("cbLineTextDefaultLineColor"));
+    cbLineTextLineBackground =
+        new QCheckBox(QStringLiteral("Hintergrundfarbe aus Linien-Einstellungen"), page);
+    cbLineTextLineBackground->setObjectName(QStringLiteral("cbLineTextDefaultLineBackgroundColor"));
+    for (QCheckBox* box : {cbLineTextColorDefault, cbLineTextLineColor, cbLineTextLineBackground})
+        layout->addWidget(box);
+    // The shift of the start or the end label.
+    cbLineTextPosition = new QComboBox(page);
+    cbLineTextPosition->setObjectName(QStringLiteral("cbLineTextPosition"));
+    cbLineTextPosition->addItems({QStringLiteral("Linienanfang"), QStringLiteral("Linienende")});
+    layout->addWidget(cbLineTextPosition);
+    cbLineTextNoChange = new QCheckBox(QStringLiteral("Keine Verschiebung"), page);
+    cbLineTextNoChange->setObjectName(QStringLiteral("cbLineTextNoChange"));
+    layout->addWidget(cbLineTextNoChange);
+    eLineTextHorMove =
+        labelledEdit(page, "eLineTextHorMove", QStringLiteral("Horizontale Verschiebung"), layout);
+    eLineTextVerMove =
+        labelledEdit(page, "eLineTextVerMove", QStringLiteral("Vertikale Verschiebung"), layout);
     layout->addStretch(1);
     bbSaveLineText = makeButton(page, "btSaveLineText", QStringLiteral("Änderungen speichern"));
     bbCancelLineText =
@@ -503,6 +525,44 @@ void TfmEditLineMapLines::buildLineTextPage(QWidget* page) {
                 push(MapEdits::setLabelVisible(editor_.mapID(), editor_.state().LineID,
                                                cbLineTextStart->isChecked(),
                                                cbLineTextEnd->isChecked()));
+        });
+    auto line = [this] { return editor_.state().LineID; };
+    connect(cbLineTextColorDefault, &QCheckBox::toggled, this, [this, line](bool on) {
+        if (!filling_)
+            push(MapEdits::useDefaultLabelColors(editor_.prefs(), editor_.mapID(), line(), on));
+    });
+    for (QCheckBox* box : {cbLineTextLineColor, cbLineTextLineBackground})
+        connect(box, &QCheckBox::toggled, this, [this, line] {
+            const std::optional<LineTextColors> colors =
+                ReadLineTextColors(editor_.mapID(), line());
+            if (filling_ || !colors)
+                return;
+            push(MapEdits::setLabelColors(editor_.mapID(), line(), cbLineTextLineColor->isChecked(),
+                                          colors->Color, cbLineTextLineBackground->isChecked(),
+                                          colors->BackgroundColor));
+        });
+    connect(cbLineTextPosition, &QComboBox::currentIndexChanged, this, [this] {
+        if (!filling_)
+            fillLineText();
+    });
+    connect(cbLineTextNoChange, &QCheckBox::toggled, this, [this, line](bool none) {
+        if (!filling_)
+            push(MapEdits::useNoLabelOffset(editor_.mapID(), line(),
+                                            cbLineTextPosition->currentIndex() + 1,
+                                            int(editor_.state().Sections.size()), none));
+    });
+    for (QLineEdit* edit : {eLineTextHorMove, eLineTextVerMove})
+        connect(edit, &QLineEdit::editingFinished, this, [this, line] {
+            bool okX = false, okY = false;
+            const int x = integerOf(eLineTextHorMove, okX);
+            const int y = integerOf(eLineTextVerMove, okY);
+            // An empty or broken field shows the stored value again.
+            if (!okX || !okY) {
+                fillLineText();
+                return;
+            }
+            push(MapEdits::setLabelOffset(editor_.mapID(), line(),
+                                          cbLineTextPosition->currentIndex() + 1, x, y));
         });
     connect(bbSaveLineText, &QPushButton::clicked, this, &TfmEditLineMapLines::bbSaveLineTextClick);
     connect(bbCancelLineText, &QPushButton::clicked, this,
@@ -695,7 +755,7 @@ void TfmEditLineMapLines::refresh() {
         fillLineText();
     if (state.Page == MapEditorPage::MultiStations)
         fillMultiStation();
-    InfoStatusBar->showMessage(state.Page == MapEditorPage::Idle
+    InfoStatusBar->showMessage(!(state.lineOpen() || state.stationsOpen())
                                    ? QString()
                                    : QStringLiteral("Cursor position (x,y): [%1, %2]")
                                          .arg(state.Cursor.x)
@@ -753,6 +813,22 @@ void TfmEditLineMapLines::fillLineText() {
     cbLineTextEnd->setChecked(visible ? visible->End : editor_.prefs().LineTextPosEnd);
     cbLineTextStart->setEnabled(visible.has_value());
     cbLineTextEnd->setEnabled(visible.has_value());
+    const std::optional<LineTextColors> colors =
+        ReadLineTextColors(editor_.mapID(), editor_.state().LineID);
+    cbLineTextColorDefault->setChecked(!colors);
+    cbLineTextLineColor->setChecked(colors ? colors->DefaultColor
+                                           : editor_.prefs().LineTextDefaultColor);
+    cbLineTextLineBackground->setChecked(colors ? colors->DefaultBackgroundColor
+                                                : editor_.prefs().LineTextDefaultBackgroundColor);
+    cbLineTextLineColor->setEnabled(colors.has_value());
+    cbLineTextLineBackground->setEnabled(colors.has_value());
+    const std::optional<LineTextOffset> shift = ReadLineTextOffset(
+        editor_.mapID(), editor_.state().LineID, cbLineTextPosition->currentIndex() + 1);
+    cbLineTextNoChange->setChecked(!shift);
+    eLineTextHorMove->setText(QString::number(shift ? shift->X : 0));
+    eLineTextVerMove->setText(QString::number(shift ? shift->Y : 0));
+    eLineTextHorMove->setEnabled(shift.has_value());
+    eLineTextVerMove->setEnabled(shift.has_value());
     filling_ = false;
 }
 

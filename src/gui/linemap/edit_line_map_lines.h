@@ -143,6 +143,13 @@ private:
     QCheckBox* cbLineTextDefaultVisible;
     QCheckBox* cbLineTextStart;
     QCheckBox* cbLineTextEnd;
+    QCheckBox* cbLineTextColorDefault;
+    QCheckBox* cbLineTextLineColor;
+    QCheckBox* cbLineTextLineBackground;
+    QComboBox* cbLineTextPosition;
+    QCheckBox* cbLineTextNoChange;
+    QLineEdit* eLineTextHorMove;
+    QLineEdit* eLineTextVerMove;
     QPushButton* bbSaveLineText;
     QPushButton* bbCancelLineText;
 
