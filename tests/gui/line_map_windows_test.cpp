@@ -1,3 +1,4 @@
+#include "gui/linemap/edit_line_map_lines.h"
 #include "gui/linemap/edit_line_network_plans.h"
 #include "gui/linemap/print_linemap.h"
 #include "gui/ui/radio_group.h"
@@ -53,6 +54,7 @@ protected:
         }
         ASSERT_TRUE(LoadProject(QDir(dir.path()).filePath(QStringLiteral("LinemapTown.ppr"))));
         maps.setPrintWindow(&print);
+        maps.setEditorWindow(&editor);
         list = child<QListWidget>(&maps, "lbMaps");
     }
     void TearDown() override { test::resetProjectState(); }
@@ -84,6 +86,7 @@ protected:
     test::ScriptedModalRunner runner;
     test::ScriptedFileChooser chooser;
     TfmPrintLineMap print;
+    TfmEditLineMapLines editor;
     TfmEditLineNetworkPlans maps;
     QListWidget* list = nullptr;
 };
@@ -206,9 +209,17 @@ TEST_F(LineMapWindows, OnlyPicturesBecomeTheBackgroundImage) {
     EXPECT_EQ(child<QLineEdit>(&maps, "eBackgroundImage")->text(), QString());
 }
 
-TEST_F(LineMapWindows, ThePrintWindowOpensForTheChosenMapOnlyWhenTheProjectHasLines) {
+TEST_F(LineMapWindows, EditorAndPrintWindowOpenForTheChosenMapOnlyWhenTheProjectHasLines) {
     openMaps();
     test::clickEntry(list, QStringLiteral("Town map"));
+    runner.onShow = [](QDialog& dialog) {
+        EXPECT_EQ(static_cast<TfmEditLineMapLines&>(dialog).editor().mapID(), 1);
+    };
+    ASSERT_TRUE(child<QPushButton>(&maps, "bbLineMapWork")->isEnabled());
+    press(&maps, "bbLineMapWork");
+    EXPECT_EQ(runner.shown, QStringList{"TfmEditLineMapLines"});
+    runner.shown.clear();
+
     runner.onShow = [](QDialog& dialog) {
         auto& window = static_cast<TfmPrintLineMap&>(dialog);
         window.show();
@@ -222,9 +233,9 @@ TEST_F(LineMapWindows, ThePrintWindowOpensForTheChosenMapOnlyWhenTheProjectHasLi
 
     EmptyLines();
     press(&maps, "btLineMapPrint");
-    EXPECT_EQ(messages.messages, QStringList{"No lines exist!"});
+    press(&maps, "bbLineMapWork");
+    EXPECT_EQ(messages.messages, QStringList({"No lines exist!", "No lines exist!"}));
     EXPECT_EQ(runner.shown.size(), 1);
-    EXPECT_FALSE(child<QPushButton>(&maps, "bbLineMapWork")->isEnabled());
 }
 
 TEST_F(LineMapWindows, PrintSizesFollowZoomWidthOrHeightWithinTheLimit) {

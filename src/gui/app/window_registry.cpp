@@ -10,6 +10,7 @@
 #include "gui/editors/edit_linestations.h"
 #include "gui/editors/edit_project.h"
 #include "gui/editors/edit_stations.h"
+#include "gui/linemap/edit_line_map_lines.h"
 #include "gui/linemap/edit_line_network_plans.h"
 #include "gui/linemap/print_linemap.h"
 #include "gui/planner/connection_graphicschedule_form.h"
@@ -58,7 +59,9 @@ void WindowRegistry::createWindows() {
                      &TfmMain::lineStationsSaved);
     auto* editTimeTable = add(std::make_unique<TfmEditTimeTable>());
     editTimeTable->setWebCopy(add(std::make_unique<TfmWebCopy>()));
+    auto* lineMapEditor = add(std::make_unique<TfmEditLineMapLines>());
     auto* lineMaps = add(std::make_unique<TfmEditLineNetworkPlans>());
+    lineMaps->setEditorWindow(lineMapEditor);
     add(std::make_unique<TfmFehlerkorrektur>());
     add(std::make_unique<TAboutBox>());
     auto* createWebsite = add(std::make_unique<TfmCreateWebsite>());

@@ -2,6 +2,7 @@
 
 #include "gui/editors/editor_controls.h"
 #include "gui/editors/sorted_names.h"
+#include "gui/linemap/edit_line_map_lines.h"
 #include "gui/linemap/print_linemap.h"
 #include "gui/ui/color_box.h"
 #include "gui/ui/file_dialogs.h"
@@ -200,7 +201,7 @@ void TfmEditLineNetworkPlans::buildListColumn() {
     btLineMapEdit = makeButton(this, "btLineMapEdit", QStringLiteral("Ändern"));
     btLineMapDelete = makeButton(this, "btLineMapDelete", QStringLiteral("Löschen"));
     bbLineMapWork = makeButton(this, "bbLineMapWork", QStringLiteral("Netzplan barbeiten"));
-    // The map editor is not part of the program yet.
+    // Offered once the editor window is known.
     bbLineMapWork->setEnabled(false);
     btLineMapPrint = makeButton(this, "btLineMapPrint",
                                 QStringLiteral(" Netzplan ausgeben    (drucken + speichern)"));
@@ -470,6 +471,8 @@ void TfmEditLineNetworkPlans::connectControls() {
             &TfmEditLineNetworkPlans::btLineMapDeleteClick);
     connect(btLineMapPrint, &QPushButton::clicked, this,
             &TfmEditLineNetworkPlans::btLineMapPrintClick);
+    connect(bbLineMapWork, &QPushButton::clicked, this,
+            &TfmEditLineNetworkPlans::bbLineMapWorkClick);
     connect(btSave, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::btSaveClick);
     connect(btCancel, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::btCancelClick);
 
@@ -667,6 +670,23 @@ void TfmEditLineNetworkPlans::btLineMapDeleteClick() {
         delete lbMaps->takeItem(row);
     else
         ShowMessage(QStringLiteral("Error deleting the linemap %1").arg(name));
+}
+
+void TfmEditLineNetworkPlans::setEditorWindow(TfmEditLineMapLines* window) {
+    editorWindow_ = window;
+    bbLineMapWork->setEnabled(editorWindow_ != nullptr);
+}
+
+void TfmEditLineNetworkPlans::bbLineMapWorkClick() {
+    const QString name = selectedMapName();
+    if (!browsing() || name.isEmpty() || !editorWindow_)
+        return;
+    if (LineCount() == 0) {
+        ShowMessage(QStringLiteral("No lines exist!"));
+        return;
+    }
+    if (editorWindow_->openMap(LineMapIdByName(name)))
+        runModal(*editorWindow_);
 }
 
 void TfmEditLineNetworkPlans::btLineMapPrintClick() {

@@ -24,6 +24,7 @@ class ColorComboBox;
 class FileDialogSettings;
 class RadioGroup;
 class TfmPrintLineMap;
+class TfmEditLineMapLines;
 
 // The project's line maps: creates, renames and deletes maps and sets each map's look (size,
 // background, raster, lines, labels, station and interchange names) with a preview of the
@@ -38,6 +39,7 @@ public:
 
     // The window that prints and exports the chosen map.
     void setPrintWindow(TfmPrintLineMap* window) { printWindow_ = window; }
+    void setEditorWindow(TfmEditLineMapLines* window);
 
     // Asks for a font; nothing when the user cancels. Tests replace it.
     using FontPicker = std::function<std::optional<QFont>(const QFont& initial, QWidget* parent)>;
@@ -51,6 +53,7 @@ public:
     void btLineMapEditClick();
     void btLineMapDeleteClick();
     void btLineMapPrintClick();
+    void bbLineMapWorkClick();
     void btSaveClick();
     void btCancelClick();
 
@@ -110,6 +113,7 @@ private:
     TAlignment aktLineDirection_ = WE;
     bool filling_ = false;
     TfmPrintLineMap* printWindow_ = nullptr;
+    TfmEditLineMapLines* editorWindow_ = nullptr;
     FileDialogSettings* dlgBackgroundImage;
 
     QLabel* lLines;
