@@ -1,5 +1,6 @@
 #include "store/ptf_parser.h"
 
+#include "store/ptf_string_decoder.h"
 #include "store/table.h"
 
 #include <QChar>
@@ -293,6 +294,13 @@ QString decodeString(const char* s, size_t n, bool escaped, std::string& buffer)
 class StringBlocks {
 public:
     QString decode(const char* s, size_t n, bool escaped, std::string& buffer) {
+        if (n > 0 && n <= kLongest) {
+            // Never more units than bytes, plus the terminating zero.
+            if (qsizetype(n) + 1 > free_)
+                startBlock();
+            if (char16_t* end = decodeWellFormedPtfString(s, n, escaped, cursor_))
+                return take(end);
+        }
         if (escaped) {
             unescape(s, n, buffer);
             s = buffer.data();
@@ -307,22 +315,27 @@ public:
         // Stateless and reset: every string decodes as QString::fromUtf8 would decode it alone
         // (a leading byte order mark dropped, a cut-off sequence replaced).
         decoder_.resetState();
-        QChar* begin = reinterpret_cast<QChar*>(cursor_);
-        QChar* end = decoder_.appendToBuffer(begin, QByteArrayView(s, qsizetype(n)));
-        const qsizetype length = end - begin;
-        *end = QChar(0);
-        cursor_ += length + 1;
-        free_ -= length + 1;
-        QString::DataPointer& block = block_.data_ptr();
-        block.d_ptr()->ref();
-        return QString(
-            QString::DataPointer(block.d_ptr(), reinterpret_cast<char16_t*>(begin), length));
+        QChar* end = decoder_.appendToBuffer(reinterpret_cast<QChar*>(cursor_),
+                                             QByteArrayView(s, qsizetype(n)));
+        return take(reinterpret_cast<char16_t*>(end));
     }
 
 private:
     // Blocks stay below the 64 KB within which the table's text cells can point.
     static constexpr qsizetype kBlockCharacters = 16 * 1024;
     static constexpr size_t kLongest = 2 * 1024;
+
+    // The string decoded from the cursor up to `end`, which becomes the next string's place.
+    QString take(char16_t* end) {
+        char16_t* begin = cursor_;
+        const qsizetype length = end - begin;
+        *end = 0;
+        cursor_ += length + 1;
+        free_ -= length + 1;
+        QString::DataPointer& block = block_.data_ptr();
+        block.d_ptr()->ref();
+        return QString(QString::DataPointer(block.d_ptr(), begin, length));
+    }
 
     void startBlock() {
         block_ = QString(kBlockCharacters, Qt::Uninitialized);
