@@ -6,6 +6,10 @@
 #include <QChar>
 #include <QStringDecoder>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <array>
 #include <cstring>
 #include <limits>
@@ -86,9 +90,21 @@ bool parsePlainInteger(const char* s, size_t n, qint64& out) {
     return true;
 }
 
-// The first position from `i` on that holds the quote or a backslash (or `end`), eight bytes
-// at a time: most strings have neither until their closing quote.
+// The first position from `i` on that holds the quote or a backslash (or `end`), sixteen or
+// eight bytes at a time: most strings have neither until their closing quote.
 size_t skipPlainStringBytes(const unsigned char* d, size_t i, size_t end, unsigned char quote) {
+#if defined(__SSE2__)
+    const __m128i quotes16 = _mm_set1_epi8(char(quote));
+    const __m128i backslashes16 = _mm_set1_epi8('\\');
+    while (end - i >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const unsigned stop = unsigned(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(v, quotes16), _mm_cmpeq_epi8(v, backslashes16))));
+        if (stop != 0)
+            return i + size_t(__builtin_ctz(stop));
+        i += 16;
+    }
+#endif
     constexpr quint64 kOnes = 0x0101010101010101ULL;
     constexpr quint64 kHighs = 0x8080808080808080ULL;
     const quint64 quotes = kOnes * quote;
@@ -198,21 +214,19 @@ private:
 
     // Returns the position after the closing quote, or `end` for a string left open (no item).
     size_t readString(size_t i, size_t end, unsigned char quote) {
-        size_t j = skipPlainStringBytes(d_, i, end, quote);
+        size_t j = i;
         bool escaped = false;
-        while (j < end) {
-            const unsigned char c = d_[j];
-            if (c == quote)
+        for (;;) {
+            if (j >= end)
+                return end;
+            j = skipPlainStringBytes(d_, j, end, quote);
+            if (j == end)
+                return end;
+            if (d_[j] == quote)
                 break;
-            if (c == '\\') {
-                escaped = true;
-                j += 2;
-            } else {
-                ++j;
-            }
+            escaped = true; // a backslash: the byte after it is taken as it is
+            j += 2;
         }
-        if (j >= end)
-            return end;
         sink_.string(chars(i), j - i, escaped);
         justClosed_ = true;
         return j + 1;
@@ -293,6 +307,11 @@ QString decodeString(const char* s, size_t n, bool escaped, std::string& buffer)
 // them as long as they start in the first 64 KB of their block.
 class StringBlocks {
 public:
+    StringBlocks() = default;
+    StringBlocks(const StringBlocks&) = delete;
+    StringBlocks& operator=(const StringBlocks&) = delete;
+    ~StringBlocks() { retireBlock(); }
+
     QString decode(const char* s, size_t n, bool escaped, std::string& buffer) {
         if (n > 0 && n <= kLongest) {
             // Never more units than bytes, plus the terminating zero.
@@ -332,19 +351,32 @@ private:
         *end = 0;
         cursor_ += length + 1;
         free_ -= length + 1;
-        QString::DataPointer& block = block_.data_ptr();
-        block.d_ptr()->ref();
-        return QString(QString::DataPointer(block.d_ptr(), begin, length));
+        ++handedOut_;
+        return QString(QString::DataPointer(block_.data_ptr().d_ptr(), begin, length));
     }
 
+    // A block takes the references of all the strings it can hold (one character each, with
+    // the zero) when it starts, and gives back those it did not hand out when it is done: one
+    // atomic step per block instead of one per string.
+    static constexpr int kMostStrings = int(kBlockCharacters);
+
     void startBlock() {
+        retireBlock();
         block_ = QString(kBlockCharacters, Qt::Uninitialized);
+        block_.data_ptr().d_ptr()->ref_.fetchAndAddOrdered(kMostStrings);
+        handedOut_ = 0;
         cursor_ = block_.data_ptr().data();
         free_ = kBlockCharacters;
     }
 
+    void retireBlock() {
+        if (!block_.isNull())
+            block_.data_ptr().d_ptr()->ref_.fetchAndSubOrdered(kMostStrings - handedOut_);
+    }
+
     QStringDecoder decoder_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
     QString block_;
+    int handedOut_ = 0;
     char16_t* cursor_ = nullptr;
     qsizetype free_ = 0;
 };
