@@ -1,5 +1,6 @@
 #include "linemap/line_map_renderer.h"
 
+#include "linemap/laid_out_map_text.h"
 #include "linemap/map_geometry.h"
 #include "linemap/output_size.h"
 #include "store/project_paths.h"
@@ -26,6 +27,9 @@ namespace ruvitrax {
 
 namespace {
 
+// A raster band is as wide as the output; beyond this the raster is drawn line by line.
+constexpr qint64 kMaxRasterBandPixels = 16 * 1024 * 1024;
+
 struct Point {
     int x = 0;
     int y = 0;
@@ -49,17 +53,20 @@ public:
         stationShift_ = zoomed_ ? RoundHalfEven(options.Zoom * prefs.LineDrawWidth / 2.0)
                                 : prefs.LineDrawWidth / 2;
         edit_ = options.Edit;
+        picture_ = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
     }
 
     void draw(QString* warning) {
         p_.save();
         p_.setRenderHint(QPainter::Antialiasing, options_.Antialiasing);
         p_.setRenderHint(QPainter::TextAntialiasing, true);
-        p_.fillRect(QRect(QPoint(0, 0), size_), colorToQColor(prefs_.BackgroundColor));
-        if (shows(SHOW_IMAGE))
-            drawBackgroundImage(warning);
-        if (shows(SHOW_RASTER))
-            drawRaster();
+        if (!fillBackgroundWithRaster()) {
+            p_.fillRect(QRect(QPoint(0, 0), size_), colorToQColor(prefs_.BackgroundColor));
+            if (shows(SHOW_IMAGE))
+                drawBackgroundImage(warning);
+            if (shows(SHOW_RASTER))
+                drawRaster();
+        }
         if (shows(SHOW_LINES)) {
             drawLines();
             drawLineTexts();
@@ -104,14 +111,18 @@ private:
         bool scaled;
         QFont font;
         QFontMetrics metrics;
+        QString key;
+        // Underlines and strike-outs are left to drawText, which sizes them to the text.
+        bool decorated;
     };
-    const QFontMetrics& useFont(const TLineMapFont& fontPrefs, bool scaled) {
+    const FontInUse& useFont(const TLineMapFont& fontPrefs, bool scaled) {
         auto found = std::find_if(fonts_.begin(), fonts_.end(), [&](const FontInUse& f) {
             return f.prefs == &fontPrefs && f.scaled == scaled;
         });
         if (found == fonts_.end()) {
             const QFont font = mapFont(fontPrefs, scaled);
-            fonts_.push_back({&fontPrefs, scaled, font, QFontMetrics(font, p_.device())});
+            fonts_.push_back({&fontPrefs, scaled, font, QFontMetrics(font, p_.device()), font.key(),
+                              font.underline() || font.strikeOut()});
             found = std::prev(fonts_.end());
         }
         const size_t index = size_t(found - fonts_.begin());
@@ -119,7 +130,32 @@ private:
             p_.setFont(found->font);
             currentFont_ = index;
         }
-        return found->metrics;
+        return *found;
+    }
+
+    // On pictures the names come shaped from the kept layouts; SVG, PDF and printers get
+    // drawText so that they keep real text.
+    LaidOutMapText laidOut(const FontInUse& font, const QString& text) const {
+        if (!picture_ || font.decorated)
+            return {};
+        return LaidOutMapTextFor(font.font, font.key, font.metrics, text);
+    }
+
+    int textWidth(const FontInUse& font, const QString& text) const {
+        const LaidOutMapText laid = laidOut(font, text);
+        return laid.Usable ? laid.Width : font.metrics.horizontalAdvance(text);
+    }
+
+    // A text with the top of its line at `top`.
+    void drawTextAt(const FontInUse& font, QPointF top, const QString& text) {
+        const double baseline = top.y() + font.metrics.ascent();
+        const LaidOutMapText laid = laidOut(font, text);
+        if (!laid.Usable) {
+            p_.drawText(QPointF(top.x(), baseline), text);
+            return;
+        }
+        for (const QGlyphRun& run : laid.Runs)
+            p_.drawGlyphRun(QPointF(top.x(), baseline - laid.Ascent), run);
     }
 
     QPen outlinePen() const {
@@ -136,10 +172,15 @@ private:
                       std::max(height - outline_, 0.0));
     }
 
-    void drawBackgroundImage(QString* warning) {
-        QString file = options_.BackgroundImageOverride.trimmed();
+    QString backgroundImageFile() const {
+        const QString file = options_.BackgroundImageOverride.trimmed();
         if (file.isEmpty() && prefs_.BackgroundImageOn)
-            file = prefs_.BackgroundImage.trimmed();
+            return prefs_.BackgroundImage.trimmed();
+        return file;
+    }
+
+    void drawBackgroundImage(QString* warning) {
+        QString file = backgroundImageFile();
         if (file.isEmpty())
             return;
         const QString suffix = QFileInfo(file).suffix().toLower();
@@ -163,6 +204,38 @@ private:
             return;
         }
         p_.drawImage(QPoint(0, 0), image);
+    }
+
+    // On pictures without a background image the background and the raster are one fill with
+    // a band of the raster as its texture: every pixel is written once, a row at a time,
+    // instead of a fill followed by hundreds of one-pixel columns.
+    bool fillBackgroundWithRaster() {
+        if (!picture_ || !p_.transform().isIdentity() || !shows(SHOW_RASTER) ||
+            prefs_.LineRasterWidth <= 0 || size_.isEmpty() ||
+            (shows(SHOW_IMAGE) && !backgroundImageFile().isEmpty()))
+            return false;
+        const double exactStep = options_.Zoom * prefs_.LineRasterWidth;
+        const int step = int(exactStep);
+        const QColor background = colorToQColor(prefs_.BackgroundColor);
+        if (step < 1 || step != exactStep || !background.isValid() || background.alpha() != 255 ||
+            qint64(size_.width()) * step > kMaxRasterBandPixels)
+            return false;
+        QImage band(size_.width(), step, QImage::Format_RGB32);
+        band.fill(background);
+        const QRgb grey = qRgb(192, 192, 192);
+        auto* firstRow = reinterpret_cast<QRgb*>(band.scanLine(0));
+        std::fill_n(firstRow, size_.width(), grey);
+        for (int y = 1; y < step; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(band.scanLine(y));
+            for (int x = 0; x < size_.width(); x += step)
+                row[x] = grey;
+        }
+        p_.save();
+        p_.setRenderHint(QPainter::Antialiasing, false);
+        p_.setBrushOrigin(0, 0);
+        p_.fillRect(QRect(QPoint(0, 0), size_), QBrush(band));
+        p_.restore();
+        return true;
     }
 
     void drawRaster() {
@@ -207,8 +280,7 @@ private:
         QPen pen(colorToQColor(color));
         pen.setWidth(penWidth);
         pen.setJoinStyle(Qt::RoundJoin);
-        const bool picture = p_.paintEngine() && p_.paintEngine()->type() == QPaintEngine::Raster;
-        if (!picture || penWidth <= 2) {
+        if (!picture_ || penWidth <= 2) {
             pen.setCapStyle(Qt::RoundCap);
             p_.setPen(pen);
             for (const QLineF& section : sections)
@@ -267,10 +339,10 @@ private:
     void drawLineText(const MapLine& line, bool scaledFont) {
         if ((!line.ShowStartLabel && !line.ShowEndLabel) || line.Sections.empty())
             return;
-        const QFontMetrics& metrics = useFont(prefs_.LineTextFont, scaledFont);
+        const FontInUse& font = useFont(prefs_.LineTextFont, scaledFont);
         const QString text = QLatin1Char(' ') + line.Name + QLatin1Char(' ');
-        const int w = metrics.horizontalAdvance(text);
-        const int ht = metrics.height();
+        const int w = textWidth(font, text);
+        const int ht = font.metrics.height();
         const int d = prefs_.LineTextDistance;
         const int g = int(std::trunc(d / 1.414 + 0.5));
         if (line.ShowStartLabel) {
@@ -278,14 +350,14 @@ private:
             const int x = sc(first.StartX) + sc(line.StartLabelOffsetX);
             const int y = sc(first.StartY) + sc(line.StartLabelOffsetY);
             const Point at = startLabelCorner(first.Degree, x, y, w, ht, d, g);
-            drawLabel(at, text, w, ht, metrics, line);
+            drawLabel(at, text, w, ht, font, line);
         }
         if (line.ShowEndLabel) {
             const MapSection& last = line.Sections.back();
             const int x = sc(last.EndX) + sc(line.EndLabelOffsetX);
             const int y = sc(last.EndY) + sc(line.EndLabelOffsetY);
             const Point at = endLabelCorner(last.Degree, x, y, w, ht, d, g);
-            drawLabel(at, text, w, ht, metrics, line);
+            drawLabel(at, text, w, ht, font, line);
         }
     }
 
@@ -331,23 +403,23 @@ private:
         }
     }
 
-    void drawLabel(Point at, const QString& text, int w, int ht, const QFontMetrics& metrics,
+    void drawLabel(Point at, const QString& text, int w, int ht, const FontInUse& font,
                    const MapLine& line) {
         p_.fillRect(QRect(at.x, at.y, w, ht), colorToQColor(line.LabelBackgroundColor));
         p_.setPen(colorToQColor(line.LabelColor));
-        p_.drawText(QPointF(at.x, at.y + metrics.ascent()), text);
+        drawTextAt(font, QPointF(at.x, at.y), text);
     }
 
     // A name with its top-left corner at `at`, turned counter-clockwise about that corner.
-    void drawName(Point at, const QString& text, int rotation, const QFontMetrics& metrics) {
+    void drawName(Point at, const QString& text, int rotation, const FontInUse& font) {
         if (rotation == 0) {
-            p_.drawText(QPointF(at.x, at.y + metrics.ascent()), text);
+            drawTextAt(font, QPointF(at.x, at.y), text);
             return;
         }
         p_.save();
         p_.translate(at.x, at.y);
         p_.rotate(-rotation);
-        p_.drawText(QPointF(0, metrics.ascent()), text);
+        drawTextAt(font, QPointF(0, 0), text);
         p_.restore();
     }
 
@@ -365,11 +437,11 @@ private:
     void drawStationName(const TStationTextPrefs& rule, const TLineMapFont& mapFontPrefs) {
         if (rule.Text.isEmpty())
             return;
-        const QFontMetrics& metrics = useFont(mapFontPrefs, true);
+        const FontInUse& font = useFont(mapFontPrefs, true);
         p_.setPen(colorToQColor(mapFontPrefs.Color));
         const Point at =
-            stationNamePosition(rule, metrics.horizontalAdvance(rule.Text), metrics.height());
-        drawName(at, rule.Text, rule.Rotation, metrics);
+            stationNamePosition(rule, textWidth(font, rule.Text), font.metrics.height());
+        drawName(at, rule.Text, rule.Rotation, font);
     }
 
     Point stationNamePosition(const TStationTextPrefs& rule, int w, int ht) const {
@@ -628,10 +700,10 @@ private:
         const QString text = content_.stationName(stationID);
         if (text.isEmpty())
             return;
-        const QFontMetrics& metrics = useFont(fontPrefs, true);
+        const FontInUse& font = useFont(fontPrefs, true);
         p_.setPen(colorToQColor(fontPrefs.Color));
-        const int w = metrics.horizontalAdvance(text);
-        const int ht = metrics.height();
+        const int w = textWidth(font, text);
+        const int ht = font.metrics.height();
 
         MultiStationTextRule rule;
         if (const auto it = content_.MultiStationRules.constFind(stationID);
@@ -754,7 +826,7 @@ private:
                 at = {x2 + ox - ht, at.y + w};
             break;
         }
-        drawName(at, text, r, metrics);
+        drawName(at, text, r, font);
     }
 
     void drawCurrentStations() {
@@ -802,6 +874,7 @@ private:
     int h_ = 3;
     int outline_ = 1;
     int stationShift_ = 0;
+    bool picture_ = false;
     std::deque<FontInUse> fonts_; // stable references
     size_t currentFont_ = size_t(-1);
 };
