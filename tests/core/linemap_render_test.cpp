@@ -4,6 +4,8 @@
 #include "util/color_helpers.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QPicture>
 
 #include <gtest/gtest.h>
 
@@ -278,6 +280,36 @@ TEST_F(LineMapRenderTest, DrawingKeepsNothingBetweenCalls) {
     const LineMapContent broken = readMap(kBrokenMap, brokenPrefs);
     RenderLineMapImage(broken, brokenPrefs, LineMapDrawOptions{});
     EXPECT_EQ(draw(), first);
+}
+
+TEST_F(LineMapRenderTest, PicturesGetTheNamesAndTheRasterAsTheyAreDrawnOneByOne) {
+    // A picture takes its names from layouts kept between drawings and its raster from one
+    // fill; recorded into a QPicture the same drawing goes text by text and line by line, as
+    // it does for SVG, PDF and printers. Zoom 1 comes again after zoom 2, with the kept
+    // layouts of both sizes at hand.
+    const TShowElements namesAndRaster = showElementBit(SHOW_RASTER) |
+                                         showElementBit(SHOW_STATIONS) |
+                                         showElementBit(SHOW_MULTIPLE_STATIONS);
+    for (const double zoom : {1.0, 2.0, 1.0}) {
+        LineMapDrawOptions options;
+        options.ShowElements = namesAndRaster;
+        options.Zoom = zoom;
+        const QImage direct = RenderLineMapImage(map_, prefs_, options);
+        ASSERT_FALSE(direct.isNull());
+        QPicture recorded;
+        {
+            QPainter painter(&recorded);
+            DrawLineMap(painter, map_, prefs_, options);
+        }
+        QImage replayed(direct.size(), direct.format());
+        replayed.fill(Qt::white);
+        {
+            QPainter painter(&replayed);
+            painter.drawPicture(0, 0, recorded);
+        }
+        EXPECT_GT(inkIn(direct, direct.rect()), 500) << zoom;
+        EXPECT_EQ(direct, replayed) << zoom;
+    }
 }
 
 TEST_F(LineMapRenderTest, AMalformedMapDrawsWhatItCan) {
