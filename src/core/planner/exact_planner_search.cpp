@@ -12,7 +12,9 @@ int TPlanner::searchExact(const TSetting& setting, SearchProgressView* view) {
         view->begin(s.MaxDetailConnections, s.MaxSearchSeconds);
     const ExactServiceDays days = ServiceDaysAround(s);
     if (!exactTimetable_ || !(exactDays_ == days)) {
+        exactRouter_.reset();
         exactTimetable_ = BuildExactTimetable(days);
+        exactRouter_ = std::make_unique<ExactRouter>(*exactTimetable_);
         exactDays_ = days;
     }
     ExactQuery query;
@@ -43,7 +45,7 @@ int TPlanner::searchExact(const TSetting& setting, SearchProgressView* view) {
         }
         return true;
     };
-    const int searched = FindExactConnections(*exactTimetable_, query, FoundConnections, step);
+    const int searched = FindExactConnections(*exactRouter_, query, FoundConnections, step);
     if (!FoundConnections.empty() && int(FoundConnections.size()) >= s.MaxDetailConnections)
         SearchBoundMinutes = FoundConnections.back().Minutes;
     return searched;

@@ -4,43 +4,85 @@
 
 #include <algorithm>
 #include <climits>
-#include <queue>
 
 namespace ruvitrax {
 
 namespace {
 
-constexpr int kUnreached = INT_MAX;
+constexpr int kUnreached = ExactTargetBounds::kUnreached;
+
+// The index of the first of `count` ascending times that is not before `time`. Without branches
+// on the times, which a processor cannot predict.
+int firstNotBefore(const int* times, int count, int time) {
+    if (count == 0)
+        return 0;
+    const int* base = times;
+    for (int n = count; n > 1;) {
+        const int half = n / 2;
+        base = base[half] < time ? base + half : base;
+        n -= half;
+    }
+    return int(base - times) + (*base < time ? 1 : 0);
+}
+
+// The same, searching outwards from `hint` in growing steps: the trips a search boards at a stop
+// lie near those it boarded there for the departure before.
+int firstNotBeforeNear(const int* times, int count, int time, int hint) {
+    if (count == 0)
+        return 0;
+    const int h = std::clamp(hint, 0, count - 1);
+    int below = h; // the times up to `below` are before `time` (-1: none known)
+    int above = h; // the time at `above` is not before `time` (count: none known)
+    if (times[h] >= time) {
+        for (int step = 1;; step *= 2) {
+            below = above - step;
+            if (below < 0) {
+                below = -1;
+                break;
+            }
+            if (times[below] < time)
+                break;
+            above = below;
+        }
+    } else {
+        for (int step = 1;; step *= 2) {
+            above = below + step;
+            if (above >= count) {
+                above = count;
+                break;
+            }
+            if (times[above] >= time)
+                break;
+            below = above;
+        }
+    }
+    return below + 1 + firstNotBefore(times + below + 1, above - below - 1, time);
+}
 
 } // namespace
 
-std::vector<ExactJourney> ExactRouter::fastestJourneys(int from, int to, int departAt, int maxRides,
-                                                       int transferMinutes, int latestArrival) {
+std::vector<ExactJourney> ExactRouter::fastestJourneys(int from, int to, int departAt,
+                                                       int transferMinutes,
+                                                       const std::vector<int>& latestArrival) {
     std::vector<ExactJourney> journeys;
     stations_ = tt_.stationCount();
+    const int maxRides = int(latestArrival.size()) - 1;
     if (from < 0 || to < 0 || from >= stations_ || to >= stations_ || from == to || maxRides < 1)
         return journeys;
     from_ = from;
-    leastMinutesTo(to);
-    const size_t cells = size_t(maxRides + 1) * size_t(stations_);
-    arrival_.assign(cells, kUnreached);
-    parent_.assign(cells, Parent{});
-    best_.assign(size_t(stations_), kUnreached);
-    if (routeStart_.size() != tt_.routes.size())
-        routeStart_.assign(tt_.routes.size(), kUnreached);
-    marked_.assign(size_t(stations_), 0);
-    markedStations_.assign(1, from);
-    arrival_[size_t(from)] = departAt;
+    to_ = to;
+    transferMinutes_ = transferMinutes;
+    bounds_.aimAt(to, maxRides);
+    startSearch(maxRides);
     best_[size_t(from)] = departAt;
+    touched_.push_back(from);
+    markedStations_.assign(1, from);
 
     int lastRound = 0;
     for (int round = 1; round <= maxRides && !markedStations_.empty(); ++round) {
-        std::copy_n(arrival_.begin() + std::ptrdiff_t(size_t(round - 1) * size_t(stations_)),
-                    stations_,
-                    arrival_.begin() + std::ptrdiff_t(size_t(round) * size_t(stations_)));
         markedRoutes_.clear();
         for (int station : markedStations_) {
-            marked_[size_t(station)] = 0;
+            before_[size_t(station)] = best_[size_t(station)];
             for (int k = tt_.stationStopsBegin[size_t(station)];
                  k < tt_.stationStopsBegin[size_t(station) + 1]; ++k) {
                 const int stop = tt_.stationStops[size_t(k)];
@@ -56,93 +98,95 @@ std::vector<ExactJourney> ExactRouter::fastestJourneys(int from, int to, int dep
         }
         markedStations_.clear();
         for (int route : markedRoutes_) {
-            scanRoute(route, routeStart_[size_t(route)], round, to, transferMinutes, latestArrival);
+            scanRoute(route, routeStart_[size_t(route)], round, latestArrival[size_t(round)],
+                      maxRides - round);
             routeStart_[size_t(route)] = kUnreached;
         }
         lastRound = round;
     }
 
-    int earliest = kUnreached;
-    for (int round = 1; round <= lastRound; ++round) {
-        const int arrival = arrival_[size_t(round) * size_t(stations_) + size_t(to)];
-        if (arrival < earliest) {
+    // Every improvement is strict: a round that reached `to` reached it earlier than the rounds
+    // before.
+    for (int round = 1; round <= lastRound; ++round)
+        if (improvedIn(round, to))
             journeys.push_back(journeyTo(to, round));
-            earliest = arrival;
-        }
-    }
     return journeys;
 }
 
-void ExactRouter::scanRoute(int routeIndex, int firstStop, int round, int to, int transferMinutes,
-                            int latestArrival) {
+void ExactRouter::startSearch(int maxRides) {
+    ++search_;
+    if (best_.size() != size_t(stations_)) {
+        best_.assign(size_t(stations_), kUnreached);
+        before_.assign(size_t(stations_), kUnreached);
+        touched_.clear();
+    }
+    // Only what the search before reached needs to be reset.
+    for (int station : touched_) {
+        best_[size_t(station)] = kUnreached;
+        before_[size_t(station)] = kUnreached;
+    }
+    touched_.clear();
+    const size_t cells = size_t(maxRides + 1) * size_t(stations_);
+    if (improvedIn_.size() < cells) {
+        improvedIn_.resize(cells, 0);
+        parent_.resize(cells);
+    }
+    if (routeStart_.size() != tt_.routes.size())
+        routeStart_.assign(tt_.routes.size(), kUnreached);
+    boardHint_.resize(tt_.stopStation.size(), 0);
+}
+
+void ExactRouter::scanRoute(int routeIndex, int firstStop, int round, int latestArrival,
+                            int ridesLeft) {
     const ExactTimetable::Route& route = tt_.routes[size_t(routeIndex)];
-    const int* before = arrival_.data() + size_t(round - 1) * size_t(stations_);
-    int* now = arrival_.data() + size_t(round) * size_t(stations_);
-    Parent* parents = parent_.data() + size_t(round) * size_t(stations_);
+    const size_t roundCells = size_t(round) * size_t(stations_);
     int trip = -1;
+    const int* onBoard = nullptr; // the times of `trip`
     int boardStop = 0;
-    for (int i = firstStop; i < route.stopCount; ++i) {
+    // Beyond the last stop from which the rides left still reach `to` nothing is worth keeping.
+    const int end = bounds_.usefulEnd(routeIndex, ridesLeft);
+    for (int i = firstStop; i < end; ++i) {
         const size_t stop = size_t(route.firstStop + i);
         const int station = tt_.stopStation[stop];
         const std::uint8_t flags = tt_.stopFlags[stop];
         if (trip >= 0 && (flags & ExactTimetable::kAlight)) {
-            const int t = tt_.time(route, trip, i);
-            const int least = leastToTarget_[size_t(station)];
-            if (t < best_[size_t(station)] && least != kUnreached && t + least <= latestArrival &&
-                t + least < best_[size_t(to)]) {
-                now[station] = t;
+            const int t = onBoard[i];
+            const int least = bounds_.leastMinutes(station);
+            // Another ride from here leaves at least the change minutes later.
+            auto soonest = [&] { return t + least + (station == to_ ? 0 : transferMinutes_); };
+            if (t < best_[size_t(station)] && bounds_.fewestRides(station) <= ridesLeft &&
+                least != kUnreached && soonest() <= latestArrival &&
+                soonest() < best_[size_t(to_)]) {
+                if (best_[size_t(station)] == kUnreached)
+                    touched_.push_back(station);
                 best_[size_t(station)] = t;
-                parents[station] = {routeIndex, trip, boardStop, i};
-                if (!marked_[size_t(station)]) {
-                    marked_[size_t(station)] = 1;
+                const size_t cell = roundCells + size_t(station);
+                parent_[cell] = {routeIndex, trip, boardStop, i};
+                if (improvedIn_[cell] != search_) {
+                    improvedIn_[cell] = search_;
                     markedStations_.push_back(station);
                 }
             }
         }
-        if (!(flags & ExactTimetable::kBoard) || before[station] == kUnreached)
+        // `before_` holds the arrivals of the rounds before: a ride taken in this round cannot
+        // lead on to another one in it.
+        const int arrived = before_[size_t(station)];
+        if (!(flags & ExactTimetable::kBoard) || arrived == kUnreached || i + 1 == end)
             continue;
-        const int ready = before[station] + (station == from_ ? 0 : transferMinutes);
-        if (trip >= 0 && ready > tt_.time(route, trip, i))
+        const int ready = arrived + (station == from_ ? 0 : transferMinutes_);
+        // Mostly the trip on board is the first one not gone yet.
+        if (trip >= 0 &&
+            (ready > onBoard[i] || trip == 0 || (onBoard - route.stopCount)[i] < ready))
             continue;
         // Trips of a route depart every stop in the same order: the first that is not gone yet.
-        int low = 0;
-        int high = trip >= 0 ? trip : route.tripCount;
-        while (low < high) {
-            const int middle = (low + high) / 2;
-            if (tt_.time(route, middle, i) < ready)
-                low = middle + 1;
-            else
-                high = middle;
-        }
-        if (low < route.tripCount && (trip < 0 || low < trip)) {
-            trip = low;
+        int& hint = boardHint_[stop];
+        const int first = firstNotBeforeNear(tt_.timesAtStop(route, i),
+                                             trip >= 0 ? trip : route.tripCount, ready, hint);
+        hint = first;
+        if (first < route.tripCount && (trip < 0 || first < trip)) {
+            trip = first;
+            onBoard = tt_.timesOfTrip(route, trip);
             boardStop = i;
-        }
-    }
-}
-
-void ExactRouter::leastMinutesTo(int to) {
-    if (leastTarget_ == to && leastToTarget_.size() == size_t(stations_))
-        return;
-    leastTarget_ = to;
-    leastToTarget_.assign(size_t(stations_), kUnreached);
-    using Entry = std::pair<int, int>; // minutes, station
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
-    leastToTarget_[size_t(to)] = 0;
-    queue.push({0, to});
-    while (!queue.empty()) {
-        const auto [minutes, station] = queue.top();
-        queue.pop();
-        if (minutes > leastToTarget_[size_t(station)])
-            continue;
-        for (int k = tt_.ridesIntoBegin[size_t(station)];
-             k < tt_.ridesIntoBegin[size_t(station) + 1]; ++k) {
-            const int from = tt_.rideFrom[size_t(k)];
-            const int reached = minutes + tt_.rideMinutes[size_t(k)];
-            if (reached < leastToTarget_[size_t(from)]) {
-                leastToTarget_[size_t(from)] = reached;
-                queue.push({reached, from});
-            }
         }
     }
 }
@@ -151,7 +195,7 @@ ExactJourney ExactRouter::journeyTo(int to, int round) const {
     ExactJourney journey;
     int station = to;
     while (round > 0) {
-        while (round > 0 && parent_[size_t(round) * size_t(stations_) + size_t(station)].route < 0)
+        while (round > 0 && !improvedIn(round, station))
             --round;
         if (round == 0)
             break;
@@ -222,17 +266,22 @@ struct Kept {
 
 } // namespace
 
-int FindExactConnections(const ExactTimetable& tt, const ExactQuery& query,
+int FindExactConnections(ExactRouter& router, const ExactQuery& query,
                          std::vector<DetailConnectionItem>& found, const ExactSearchStep& step) {
     found.clear();
+    const ExactTimetable& tt = router.timetable();
     const int from = tt.denseStation(query.fromStation);
     const int to = tt.denseStation(query.toStation);
     if (from < 0 || to < 0 || from == to || query.maxConnections < 1)
         return 0;
-    ExactRouter router(tt);
     const int latest = query.departure + query.horizonMinutes;
     std::vector<Kept> kept;
     int searched = 0;
+    const int maxRides = query.maxTransfers + 1;
+    // Every journey found so far that leaves at or after a departure time can be taken from
+    // there: none with as many rides that arrives later can be the fastest.
+    std::vector<ExactJourney> earlier;
+    std::vector<int> arriveByRides;
     for (int departAt = query.departure; departAt <= latest;) {
         if (step && !step(searched, int(kept.size())))
             break;
@@ -243,8 +292,13 @@ int FindExactConnections(const ExactTimetable& tt, const ExactQuery& query,
             arriveBy = std::max_element(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
                            return a.arrival < b.arrival;
                        })->arrival;
-        std::vector<ExactJourney> journeys = router.fastestJourneys(
-            from, to, departAt, query.maxTransfers + 1, query.transferMinutes, arriveBy);
+        arriveByRides.assign(size_t(std::max(maxRides, 0)) + 1, arriveBy);
+        for (const ExactJourney& journey : earlier)
+            if (journey.departure >= departAt)
+                for (size_t rides = journey.rides.size(); rides < arriveByRides.size(); ++rides)
+                    arriveByRides[rides] = std::min(arriveByRides[rides], journey.arrival);
+        std::vector<ExactJourney> journeys =
+            router.fastestJourneys(from, to, departAt, query.transferMinutes, arriveByRides);
         ++searched;
         if (journeys.empty())
             break;
@@ -264,6 +318,7 @@ int FindExactConnections(const ExactTimetable& tt, const ExactQuery& query,
             candidate.item = connectionOf(tt, journey, query.departure);
             kept.push_back(std::move(candidate));
         }
+        earlier.insert(earlier.end(), journeys.begin(), journeys.end());
         departAt = nextDeparture;
     }
     std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {

@@ -277,6 +277,9 @@ private:
                 tt_.trips.push_back(trip->trip);
                 tt_.tripTimes.insert(tt_.tripTimes.end(), trip->times.begin(), trip->times.end());
             }
+            for (size_t stop = 0; stop < served.size(); ++stop)
+                for (const PatternTrip* trip : run)
+                    tt_.stopTimes.push_back(trip->times[stop]);
             tt_.routes.push_back(route);
         }
     }

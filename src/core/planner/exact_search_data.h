@@ -41,7 +41,7 @@ struct ExactTimetable {
         int stopCount = 0;
         int firstTrip = 0; // into trips
         int tripCount = 0;
-        int firstTime = 0; // into tripTimes: tripCount rows of stopCount times
+        int firstTime = 0; // into tripTimes and stopTimes
         int lineConnection = 0;
     };
     struct Trip {
@@ -58,7 +58,11 @@ struct ExactTimetable {
     std::vector<int> stopPosition;       // per route stop: timetable position
     std::vector<std::uint8_t> stopFlags; // per route stop: kBoard, kAlight
     std::vector<Trip> trips;
+    // The times of each route twice: as tripCount rows of stopCount times, which a ride reads
+    // along, and as stopCount columns of tripCount times, in which a search finds the first trip
+    // not yet gone at a stop reading a few neighbouring cache lines.
     std::vector<int> tripTimes;
+    std::vector<int> stopTimes;
     // Per dense station the route stops at it: stationStops[stationStopsBegin[s] ...
     // stationStopsBegin[s + 1]) index the per-stop arrays, and stopRoute names their route.
     std::vector<int> stationStopsBegin;
@@ -78,9 +82,16 @@ struct ExactTimetable {
                    ? denseOfStationId[size_t(stationId)]
                    : -1;
     }
+    const int* timesOfTrip(const Route& route, int tripInRoute) const {
+        return tripTimes.data() + size_t(route.firstTime) +
+               size_t(tripInRoute) * size_t(route.stopCount);
+    }
+    const int* timesAtStop(const Route& route, int stopInRoute) const {
+        return stopTimes.data() + size_t(route.firstTime) +
+               size_t(stopInRoute) * size_t(route.tripCount);
+    }
     int time(const Route& route, int tripInRoute, int stopInRoute) const {
-        return tripTimes[size_t(route.firstTime) + size_t(tripInRoute) * size_t(route.stopCount) +
-                         size_t(stopInRoute)];
+        return timesOfTrip(route, tripInRoute)[stopInRoute];
     }
 };
 

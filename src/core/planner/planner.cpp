@@ -1,5 +1,6 @@
 #include "planner/planner.h"
 
+#include "planner/exact_search.h"
 #include "store/data_module.h"
 #include "util/messages.h"
 
@@ -33,6 +34,7 @@ bool TPlanner::BuildSearchData(DistanceClosure closure) {
     timetables_.resize(data_.lineSlots);
     timetables_.setIntervals(IntervalMinutesById());
     timetables_.setLineConnections(LineConnectionIdsByKey());
+    exactRouter_.reset();
     exactTimetable_.reset();
     return built;
 }
@@ -40,6 +42,7 @@ bool TPlanner::BuildSearchData(DistanceClosure closure) {
 void TPlanner::releaseSearchTables() {
     FreeRoutePositionCache();
     FreeTimetableCache();
+    exactRouter_.reset();
     exactTimetable_.reset();
 }
 

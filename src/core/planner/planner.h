@@ -19,6 +19,8 @@
 
 namespace ruvitrax {
 
+class ExactRouter;
+
 class ProgressCallback;
 
 // Where the two search trees of a connection search meet.
@@ -135,8 +137,10 @@ private:
     Frontier destinationFrontier_;
     FrontierStationIndex otherSideIndex_;
 
-    // The exact search's timetable, built for the service days it was asked for.
+    // The exact search's timetable, built for the service days it was asked for, and the router
+    // that searches it (and keeps its scratch arrays from query to query).
     std::unique_ptr<ExactTimetable> exactTimetable_;
+    std::unique_ptr<ExactRouter> exactRouter_;
     ExactServiceDays exactDays_;
 };
 
