@@ -6,8 +6,8 @@
 #include "gtfs/feed_import.h"
 #include "planner/day_selection.h"
 #include "planner/planner.h"
-#include "store/project_file.h"
 #include "store/data_module.h"
+#include "store/project_file.h"
 #include "store/project_paths.h"
 #include "util/messages.h"
 
