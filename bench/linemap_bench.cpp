@@ -1,6 +1,7 @@
 // The line map renderer on a generated map of 4,000 x 3,000 pixels with 50 lines and 1,000
-// station places: the editor preview's full redraw at zoom 1 into its kept image, the same
-// into a new image, a PNG file at zoom 3, and the SVG and PDF exports.
+// station places: the editor preview's full redraw at zoom 1 into its kept image (on all cores
+// and on one), the repaint of a changed area, the same into a new image, a PNG file at zoom 3,
+// and the SVG and PDF exports.
 
 #include "linemap/line_map_export.h"
 #include "linemap/line_map_renderer.h"
@@ -140,6 +141,32 @@ void BM_RedrawPreviewZoom1(benchmark::State& state) {
     state.counters["stations"] = double(theMap().Stations.size());
 }
 BENCHMARK(BM_RedrawPreviewZoom1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same on one core: a painter with a clip of its own is drawn on in one go.
+void BM_RedrawPreviewZoom1OneCore(benchmark::State& state) {
+    QImage image(kMapWidth, kMapHeight, QImage::Format_RGB32);
+    LineMapDrawOptions options;
+    options.PrintOutlines = false;
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.setClipRect(image.rect());
+        DrawLineMap(painter, theMap(), thePrefs(), options);
+    }
+}
+BENCHMARK(BM_RedrawPreviewZoom1OneCore)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The editor's repaint after an edit: the area of a section and its names, 400 x 300 pixels.
+void BM_RepaintChangedAreaZoom1(benchmark::State& state) {
+    QImage image(kMapWidth, kMapHeight, QImage::Format_RGB32);
+    LineMapDrawOptions options;
+    options.PrintOutlines = false;
+    options.Area = QRect(1800, 1400, 400, 300);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        DrawLineMap(painter, theMap(), thePrefs(), options);
+    }
+}
+BENCHMARK(BM_RepaintChangedAreaZoom1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_RenderNewImageZoom1(benchmark::State& state) {
     for (auto _ : state)

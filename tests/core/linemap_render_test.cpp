@@ -7,6 +7,9 @@
 #include <QPainter>
 #include <QPicture>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 namespace ruvitrax::test {
@@ -309,6 +312,54 @@ TEST_F(LineMapRenderTest, PicturesGetTheNamesAndTheRasterAsTheyAreDrawnOneByOne)
         }
         EXPECT_GT(inkIn(direct, direct.rect()), 500) << zoom;
         EXPECT_EQ(direct, replayed) << zoom;
+    }
+}
+
+// The largest difference of two same-sized images in any colour channel of any pixel.
+int largestChannelDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
+                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
+TEST_F(LineMapRenderTest, BandsAndRepaintedAreasGiveThePixelsOfOneDrawingInOneGo) {
+    // A large picture is drawn in bands on the cores at once; a painter with a clip of its own
+    // draws it in one go. A repainted area changes its own pixels only, to those of the whole
+    // drawing. Zoom 1 is drawn in one go either way; zoom 2 and 3 in bands. Where a band's or
+    // an area's edge cuts a slanted line the painter smooths its edge a few levels otherwise; a
+    // missing or misplaced line, symbol or name differs by far more.
+    constexpr int kSmoothing = 8;
+    const QColor untouched(255, 0, 255);
+    for (const double zoom : {1.0, 2.0, 3.0}) {
+        LineMapDrawOptions options;
+        options.ShowElements = kShowAllElements;
+        options.Zoom = zoom;
+        const QSize size = LineMapOutputSize(prefs_, options);
+        auto drawn = [&](const LineMapDrawOptions& with, bool ownClip) {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(untouched);
+            QPainter painter(&image);
+            if (ownClip)
+                painter.setClipRect(image.rect());
+            DrawLineMap(painter, map_, prefs_, with);
+            return image;
+        };
+        const QImage whole = drawn(options, false);
+        EXPECT_GT(inkIn(whole, whole.rect()), 500) << zoom;
+        EXPECT_LE(largestChannelDifference(whole, drawn(options, true)), kSmoothing) << zoom;
+
+        const QRect area = QRect(QPoint(int(333 * zoom), int(211 * zoom)), size * 0.45);
+        options.Area = area;
+        const QImage part = drawn(options, false);
+        EXPECT_LE(largestChannelDifference(part.copy(area), whole.copy(area)), kSmoothing) << zoom;
+        QImage outside = part;
+        QPainter(&outside).fillRect(area, untouched);
+        EXPECT_EQ(boundsOfInk(outside, outside.rect(), untouched), QRect()) << zoom;
     }
 }
 

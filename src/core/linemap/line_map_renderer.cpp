@@ -4,6 +4,7 @@
 #include "linemap/map_geometry.h"
 #include "linemap/output_size.h"
 #include "store/project_paths.h"
+#include "util/banded_painting.h"
 #include "util/color_helpers.h"
 #include "util/picture_export.h"
 
@@ -35,12 +36,53 @@ struct Point {
     int y = 0;
 };
 
+QString backgroundImageFile(const TLineMapPrefs& prefs, const LineMapDrawOptions& options) {
+    const QString file = options.BackgroundImageOverride.trimmed();
+    if (file.isEmpty() && prefs.BackgroundImageOn)
+        return prefs.BackgroundImage.trimmed();
+    return file;
+}
+
+// The background image as the map names it (BMP, JPEG or GIF by its extension, a relative name
+// in the project folder); null when there is none or it cannot be read, which `warning` says.
+QImage readBackgroundImage(const TLineMapPrefs& prefs, const LineMapDrawOptions& options,
+                           QString* warning) {
+    QString file = backgroundImageFile(prefs, options);
+    if (file.isEmpty())
+        return {};
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    const char* format = nullptr;
+    if (suffix == QLatin1String("bmp"))
+        format = "BMP";
+    else if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+        format = "JPEG";
+    else if (suffix == QLatin1String("gif"))
+        format = "GIF";
+    else
+        return {};
+    if (QFileInfo(file).isRelative() && !ProjectDir().isEmpty())
+        file = QDir(ProjectDir()).filePath(file);
+    QImageReader reader(file, format);
+    QImage image = reader.read();
+    if (image.isNull() && warning)
+        *warning = QStringLiteral("The background image %1 cannot be read: %2")
+                       .arg(QDir::toNativeSeparators(file), reader.errorString());
+    return image;
+}
+
 // One drawing: the painter, the inputs and the measures derived from them.
 class MapPainter {
 public:
+    // Draws what falls into `visible` (the whole output when empty); `background` is the
+    // background image already read, null for none.
     MapPainter(QPainter& painter, const LineMapContent& content, const TLineMapPrefs& prefs,
-               const LineMapDrawOptions& options, QSize size)
-        : p_(painter), content_(content), prefs_(prefs), options_(options), size_(size) {
+               const LineMapDrawOptions& options, QSize size, const QRect& visible,
+               const QImage& background)
+        : p_(painter), content_(content), prefs_(prefs), options_(options), size_(size),
+          background_(background) {
+        visible_ = QRect(QPoint(0, 0), size);
+        if (!visible.isEmpty())
+            visible_ &= visible;
         zoomed_ = options.Zoom != 1.0;
         symbol_ = zoomed_ ? RoundHalfEven(options.Zoom * prefs.LineDrawWidth)
                           : std::max(6, prefs.LineDrawWidth);
@@ -56,14 +98,18 @@ public:
         picture_ = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
     }
 
-    void draw(QString* warning) {
+    void draw() {
+        if (visible_.isEmpty())
+            return;
         p_.save();
         p_.setRenderHint(QPainter::Antialiasing, options_.Antialiasing);
         p_.setRenderHint(QPainter::TextAntialiasing, true);
+        if (visible_ != QRect(QPoint(0, 0), size_))
+            p_.setClipRect(visible_, Qt::IntersectClip);
         if (!fillBackgroundWithRaster()) {
-            p_.fillRect(QRect(QPoint(0, 0), size_), colorToQColor(prefs_.BackgroundColor));
-            if (shows(SHOW_IMAGE))
-                drawBackgroundImage(warning);
+            p_.fillRect(visible_, colorToQColor(prefs_.BackgroundColor));
+            if (shows(SHOW_IMAGE) && !background_.isNull())
+                p_.drawImage(QPoint(0, 0), background_);
             if (shows(SHOW_RASTER))
                 drawRaster();
         }
@@ -93,6 +139,9 @@ private:
     }
     int sc(int value) const { return zoomed_ ? RoundHalfEven(options_.Zoom * value) : value; }
     bool editing() const { return edit_ && (edit_->StationMode || edit_->LineMode); }
+    // Whether something within `box` can show: a band or a repainted area skips the rest
+    // before the painter would clip it pixel row by pixel row.
+    bool inView(const QRectF& box) const { return box.intersects(visible_); }
 
     QFont mapFont(const TLineMapFont& font, bool scaled) const {
         QFont result(font.Name.isEmpty() ? QStringLiteral("Arial") : font.Name);
@@ -172,53 +221,22 @@ private:
                       std::max(height - outline_, 0.0));
     }
 
-    QString backgroundImageFile() const {
-        const QString file = options_.BackgroundImageOverride.trimmed();
-        if (file.isEmpty() && prefs_.BackgroundImageOn)
-            return prefs_.BackgroundImage.trimmed();
-        return file;
-    }
-
-    void drawBackgroundImage(QString* warning) {
-        QString file = backgroundImageFile();
-        if (file.isEmpty())
-            return;
-        const QString suffix = QFileInfo(file).suffix().toLower();
-        const char* format = nullptr;
-        if (suffix == QLatin1String("bmp"))
-            format = "BMP";
-        else if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
-            format = "JPEG";
-        else if (suffix == QLatin1String("gif"))
-            format = "GIF";
-        else
-            return;
-        if (QFileInfo(file).isRelative() && !ProjectDir().isEmpty())
-            file = QDir(ProjectDir()).filePath(file);
-        QImageReader reader(file, format);
-        const QImage image = reader.read();
-        if (image.isNull()) {
-            if (warning)
-                *warning = QStringLiteral("The background image %1 cannot be read: %2")
-                               .arg(QDir::toNativeSeparators(file), reader.errorString());
-            return;
-        }
-        p_.drawImage(QPoint(0, 0), image);
-    }
-
     // On pictures without a background image the background and the raster are one fill with
     // a band of the raster as its texture: every pixel is written once, a row at a time,
     // instead of a fill followed by hundreds of one-pixel columns.
     bool fillBackgroundWithRaster() {
-        if (!picture_ || !p_.transform().isIdentity() || !shows(SHOW_RASTER) ||
-            prefs_.LineRasterWidth <= 0 || size_.isEmpty() ||
-            (shows(SHOW_IMAGE) && !backgroundImageFile().isEmpty()))
+        if (!picture_ || !shows(SHOW_RASTER) || prefs_.LineRasterWidth <= 0 || size_.isEmpty() ||
+            (shows(SHOW_IMAGE) && !background_.isNull()))
             return false;
         const double exactStep = options_.Zoom * prefs_.LineRasterWidth;
         const int step = int(exactStep);
         const QColor background = colorToQColor(prefs_.BackgroundColor);
         if (step < 1 || step != exactStep || !background.isValid() || background.alpha() != 255 ||
             qint64(size_.width()) * step > kMaxRasterBandPixels)
+            return false;
+        if (writeRasterRows(step, background.rgb()))
+            return true;
+        if (!p_.transform().isIdentity())
             return false;
         QImage band(size_.width(), step, QImage::Format_RGB32);
         band.fill(background);
@@ -233,8 +251,45 @@ private:
         p_.save();
         p_.setRenderHint(QPainter::Antialiasing, false);
         p_.setBrushOrigin(0, 0);
-        p_.fillRect(QRect(QPoint(0, 0), size_), QBrush(band));
+        p_.fillRect(visible_, QBrush(band));
         p_.restore();
+        return true;
+    }
+
+    // The fastest fill of all: the rows of background and raster copied straight into the
+    // image's memory, where the painter draws onto an image of 32-bit pixels with nothing but
+    // a shift of whole pixels between map and image.
+    bool writeRasterRows(int step, QRgb background) {
+        const QTransform transform = p_.transform();
+        if (p_.device()->devType() != QInternal::Image ||
+            transform.type() > QTransform::TxTranslate || transform.dx() != int(transform.dx()) ||
+            transform.dy() != int(transform.dy()) || p_.opacity() != 1.0 ||
+            p_.compositionMode() != QPainter::CompositionMode_SourceOver)
+            return false;
+        auto& image = *static_cast<QImage*>(p_.device());
+        if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32 &&
+            image.format() != QImage::Format_ARGB32_Premultiplied)
+            return false;
+        const QPoint shift(int(transform.dx()), int(transform.dy()));
+        const QRect rows = visible_.translated(shift) & image.rect();
+        if (rows.isEmpty())
+            return true;
+        const QRgb grey = qRgb(192, 192, 192);
+        const std::vector<QRgb> gridRow(size_t(rows.width()), grey);
+        std::vector<QRgb> dottedRow(size_t(rows.width()), background);
+        const int firstX = rows.left() - shift.x();
+        for (int x = firstX + (step - firstX % step) % step; x <= rows.right() - shift.x();
+             x += step)
+            dottedRow[size_t(x - firstX)] = grey;
+        // The image is this painter's own device; its rows are reached without detaching,
+        // which several band painters may not do at once.
+        uchar* bits = const_cast<uchar*>(std::as_const(image).constBits());
+        for (int y = rows.top(); y <= rows.bottom(); ++y) {
+            const std::vector<QRgb>& row = (y - shift.y()) % step == 0 ? gridRow : dottedRow;
+            std::copy(row.begin(), row.end(),
+                      reinterpret_cast<QRgb*>(bits + qsizetype(y) * image.bytesPerLine()) +
+                          rows.left());
+        }
         return true;
     }
 
@@ -274,9 +329,25 @@ private:
     // flat-ended line with a disc on each distinct end point covers the same pixels at a
     // fraction of the time. SVG and PDF keep the round-ended lines, one element per section.
     void drawSections(int color, int width, const QVector<QLineF>& sections) {
+        const int penWidth = std::max(sc(width), 1);
+        QVector<QLineF> shown;
+        shown.reserve(sections.size());
+        for (const QLineF& section : sections)
+            if (inView(QRectF(section.p1(), section.p2())
+                           .normalized()
+                           .adjusted(-penWidth, -penWidth, penWidth, penWidth)))
+                shown.append(section);
+        drawShownSections(color, penWidth, shown);
+    }
+
+    static bool isWholePixelLine(const QLineF& line) {
+        const QLine whole = line.toLine();
+        return QLineF(whole) == line && (whole.x1() == whole.x2() || whole.y1() == whole.y2());
+    }
+
+    void drawShownSections(int color, int penWidth, const QVector<QLineF>& sections) {
         if (sections.isEmpty())
             return;
-        const int penWidth = std::max(sc(width), 1);
         QPen pen(colorToQColor(color));
         pen.setWidth(penWidth);
         pen.setJoinStyle(Qt::RoundJoin);
@@ -289,8 +360,27 @@ private:
         }
         pen.setCapStyle(Qt::FlatCap);
         p_.setPen(pen);
-        for (const QLineF& section : sections)
-            p_.drawLine(section);
+        // An upright or level section of an even width on whole pixels covers whole pixels:
+        // its rectangle is the same pixels, filled a row at a time instead of blended one by
+        // one at the edge coverage the painter computes for a stroked line.
+        const bool wholePixels =
+            penWidth % 2 == 0 && p_.transform().type() <= QTransform::TxTranslate;
+        for (const QLineF& section : sections) {
+            if (wholePixels && isWholePixelLine(section)) {
+                const int half = penWidth / 2;
+                const QLine line = section.toLine();
+                if (line.y1() == line.y2())
+                    p_.fillRect(QRect(QPoint(std::min(line.x1(), line.x2()), line.y1() - half),
+                                      QSize(std::abs(line.dx()), penWidth)),
+                                pen.color());
+                else
+                    p_.fillRect(QRect(QPoint(line.x1() - half, std::min(line.y1(), line.y2())),
+                                      QSize(penWidth, std::abs(line.dy()))),
+                                pen.color());
+            } else {
+                p_.drawLine(section);
+            }
+        }
         QVector<QPointF> ends;
         ends.reserve(2 * sections.size());
         for (const QLineF& section : sections) {
@@ -405,13 +495,20 @@ private:
 
     void drawLabel(Point at, const QString& text, int w, int ht, const FontInUse& font,
                    const MapLine& line) {
+        if (!inView(QRectF(at.x - 1, at.y - 1, w + 2, ht + 2)))
+            return;
         p_.fillRect(QRect(at.x, at.y, w, ht), colorToQColor(line.LabelBackgroundColor));
         p_.setPen(colorToQColor(line.LabelColor));
         drawTextAt(font, QPointF(at.x, at.y), text);
     }
 
-    // A name with its top-left corner at `at`, turned counter-clockwise about that corner.
-    void drawName(Point at, const QString& text, int rotation, const FontInUse& font) {
+    // A name of `w` by `ht` pixels with its top-left corner at `at`, turned counter-clockwise
+    // about that corner.
+    void drawName(Point at, const QString& text, int w, int ht, int rotation,
+                  const FontInUse& font) {
+        const int reach = rotation == 0 ? 0 : w + ht;
+        if (!inView(QRectF(at.x - reach - 1, at.y - reach - 1, w + reach + 2, ht + reach + 2)))
+            return;
         if (rotation == 0) {
             drawTextAt(font, QPointF(at.x, at.y), text);
             return;
@@ -424,6 +521,8 @@ private:
     }
 
     void drawCircle(int x, int y) {
+        if (!inView(QRectF(x - g_ - 1, y - g_ - 1, symbol_ + 2, symbol_ + 2)))
+            return;
         p_.setPen(outlinePen());
         p_.setBrush(Qt::white);
         p_.drawEllipse(insideBox(x - g_, y - g_, symbol_, symbol_));
@@ -439,9 +538,9 @@ private:
             return;
         const FontInUse& font = useFont(mapFontPrefs, true);
         p_.setPen(colorToQColor(mapFontPrefs.Color));
-        const Point at =
-            stationNamePosition(rule, textWidth(font, rule.Text), font.metrics.height());
-        drawName(at, rule.Text, rule.Rotation, font);
+        const int w = textWidth(font, rule.Text);
+        const int ht = font.metrics.height();
+        drawName(stationNamePosition(rule, w, ht), rule.Text, w, ht, rule.Rotation, font);
     }
 
     Point stationNamePosition(const TStationTextPrefs& rule, int w, int ht) const {
@@ -826,7 +925,7 @@ private:
                 at = {x2 + ox - ht, at.y + w};
             break;
         }
-        drawName(at, text, r, font);
+        drawName(at, text, w, ht, r, font);
     }
 
     void drawCurrentStations() {
@@ -868,6 +967,8 @@ private:
     const LineMapDrawOptions& options_;
     const LineMapEditState* edit_ = nullptr;
     QSize size_;
+    const QImage& background_;
+    QRect visible_;
     bool zoomed_ = false;
     int symbol_ = 6;
     int g_ = 3;
@@ -895,7 +996,16 @@ QSize LineMapOutputSize(const TLineMapPrefs& prefs, const LineMapDrawOptions& op
 
 void DrawLineMap(QPainter& painter, const LineMapContent& content, const TLineMapPrefs& prefs,
                  const LineMapDrawOptions& options, QString* warning) {
-    MapPainter(painter, content, prefs, options, LineMapOutputSize(prefs, options)).draw(warning);
+    const QSize size = LineMapOutputSize(prefs, options);
+    const QImage background = (options.ShowElements & showElementBit(SHOW_IMAGE)) != 0
+                                  ? readBackgroundImage(prefs, options, warning)
+                                  : QImage();
+    const bool inBands =
+        PaintImageInBands(painter, size, options.Area, [&](QPainter& band, const QRect& visible) {
+            MapPainter(band, content, prefs, options, size, visible, background).draw();
+        });
+    if (!inBands)
+        MapPainter(painter, content, prefs, options, size, options.Area, background).draw();
 }
 
 QImage RenderLineMapImage(const LineMapContent& content, const TLineMapPrefs& prefs,

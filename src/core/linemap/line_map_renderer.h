@@ -5,6 +5,7 @@
 #include "store/line_map_prefs.h"
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -38,6 +39,9 @@ struct LineMapDrawOptions {
     // print and export.
     bool PrintOutlines = true;
     bool Antialiasing = true;
+    // Only this part of the output is drawn, the rest of the device is left as it is; empty:
+    // the whole output. A preview repaints what an edit changed.
+    QRect Area;
     const LineMapEditState* Edit = nullptr;
 };
 
