@@ -199,6 +199,8 @@ const QList<EnglishText> kEnglishTexts = {
     {"TfmEditLineMapLines", "bbDeleteSection", "Caption", "Delete"},
     {"TfmEditLineMapLines", "bbDeleteAllSections", "Caption", "Delete all"},
     {"TfmEditLineMapLines", "cbLineDefaultColor", "Caption", "Line colour from preferences"},
+    {"TfmEditLineMapLines", "cbVehicleDefaultColor", "Caption", "Vehicle colour from preferences"},
+    {"TfmEditLineMapLines", "gbLinePrefsColors", "Caption", "Colours"},
     {"TfmEditLineMapLines", "bbSaveLine", "Caption", "Save changes"},
     {"TfmEditLineMapLines", "bbCancelLine", "Caption", "Close without saving"},
     {"TfmEditLineMapLines", "bbStationsArrange", "Caption", "Arrange stations"},

@@ -23,12 +23,15 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyleHints>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -62,16 +65,22 @@ protected:
             painter.drawImage(0, 0, *image_);
         if (!cursor_)
             return;
-        const QPoint cursor = *cursor_;
-        painter.setPen(QPen(red_ ? Qt::red : Qt::black, 3));
+        // Not-xor shows the cursor in the inverse of what lies under it, so it stays visible on
+        // lines of any colour. Both strokes are filled as one outline, so the crossing is not
+        // inverted twice and the point itself stays marked.
+        const QPointF c = *cursor_;
         const int a = diagonal_ ? arms_.diagonal : arms_.horizontalOrVertical;
-        if (diagonal_) {
-            painter.drawLine(cursor + QPoint(-a, -a), cursor + QPoint(a, a));
-            painter.drawLine(cursor + QPoint(-a, a), cursor + QPoint(a, -a));
-        } else {
-            painter.drawLine(cursor + QPoint(-a, 0), cursor + QPoint(a, 0));
-            painter.drawLine(cursor + QPoint(0, -a), cursor + QPoint(0, a));
-        }
+        const QPointF one = diagonal_ ? QPointF(a, a) : QPointF(a, 0);
+        const QPointF two = diagonal_ ? QPointF(-a, a) : QPointF(0, a);
+        QPainterPath cross;
+        cross.moveTo(c - one);
+        cross.lineTo(c + one);
+        cross.moveTo(c - two);
+        cross.lineTo(c + two);
+        QPainterPathStroker pen;
+        pen.setWidth(3);
+        painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+        painter.fillPath(pen.createStroke(cross), red_ ? Qt::red : Qt::black);
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (clicked)
@@ -212,6 +221,13 @@ TfmEditLineMapLines::TfmEditLineMapLines(QWidget* parent) : QDialog(parent) {
             &TfmEditLineMapLines::bbEditMultiStationsClick);
     connect(lbLines, &QListWidget::itemDoubleClicked, this, [this] { bbEditLineClick(); });
 
+    pendingClick_ = new QTimer(this);
+    pendingClick_->setSingleShot(true);
+    connect(pendingClick_, &QTimer::timeout, this, [this] {
+        if (editor_.state().stationsOpen())
+            push(MapEdits::placeStationByClick(pendingClickAt_.x(), pendingClickAt_.y()));
+    });
+
     // "Change direction?" shows the first and the last station at the line ends in red first.
     editor_.setSwapQuestion([this] {
         askingDirection_ = true;
@@ -300,14 +316,17 @@ void TfmEditLineMapLines::buildLinePage(QWidget* page) {
     bbDeleteSection = makeButton(page, "bbDeleteSection", QStringLiteral("Löschen"));
     bbDeleteAllSections = makeButton(page, "bbDeleteAllSections", QStringLiteral("Alle löschen"));
     layout->addLayout(makeButtonRow({bbDeleteSection, bbDeleteAllSections}));
-    cbLineDefaultColor =
-        new QCheckBox(QStringLiteral("Linienfarbe aus Voreinstellungen übernehmen"), page);
-    cbLineDefaultColor->setObjectName(QStringLiteral("cbLineDefaultColor"));
-    layout->addWidget(cbLineDefaultColor);
-    cobLineColor = new ColorComboBox(page);
-    cobLineColor->setObjectName(QStringLiteral("cobLineColor"));
-    PrepareColorBox(cobLineColor);
-    layout->addWidget(cobLineColor);
+    auto* colors = makeGroupBox(page, "gbLinePrefsColors", QStringLiteral("Farben"));
+    auto* colorRows = new QVBoxLayout(colors);
+    lineColor_ = addColorChoice(colors, colorRows, "cbLineDefaultColor",
+                                QStringLiteral("Linienfarbe aus Voreinstellungen übernehmen"),
+                                "cobLineColor", &LineDrawProperties::DefaultColor,
+                                &LineDrawProperties::Color);
+    vehicleColor_ = addColorChoice(colors, colorRows, "cbVehicleDefaultColor",
+                                   QStringLiteral("Fahrzeugfarbe aus Voreinstellungen übernehmen"),
+                                   "cobVehicleColor", &LineDrawProperties::VehicleDefaultColor,
+                                   &LineDrawProperties::VehicleColor);
+    layout->addWidget(colors);
     bbSaveLine = makeButton(page, "bbSaveLine", QStringLiteral("Änderungen speichern"));
     bbCancelLine = makeButton(page, "bbCancelLine", QStringLiteral("Schließen ohne Speichern"));
     layout->addLayout(makeButtonRow({bbSaveLine, bbCancelLine}));
@@ -347,31 +366,51 @@ void TfmEditLineMapLines::buildLinePage(QWidget* page) {
         else
             push(MapEdits::deleteAllSections());
     });
-    connect(cbLineDefaultColor, &QCheckBox::toggled, this, [this](bool on) {
+    connect(bbSaveLine, &QPushButton::clicked, this, &TfmEditLineMapLines::bbSaveLineClick);
+    connect(bbCancelLine, &QPushButton::clicked, this, &TfmEditLineMapLines::bbCancelLineClick);
+}
+
+TfmEditLineMapLines::ColorChoice TfmEditLineMapLines::addColorChoice(
+    QWidget* parent, QLayout* layout, const char* boxName, const QString& caption,
+    const char* colorsName, bool LineDrawProperties::*useDefault, int LineDrawProperties::*color) {
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(QString::fromLatin1(boxName));
+    auto* colors = new ColorComboBox(parent);
+    colors->setObjectName(QString::fromLatin1(colorsName));
+    PrepareColorBox(colors);
+    layout->addWidget(box);
+    layout->addWidget(colors);
+    connect(box, &QCheckBox::toggled, this, [this, useDefault](bool on) {
         if (filling_)
             return;
         LineDrawProperties drawing = editor_.state().Drawing;
-        drawing.DefaultColor = on;
+        drawing.*useDefault = on;
         push(MapEdits::setLineDrawProperties(drawing));
     });
-    connect(cobLineColor, &QComboBox::activated, this, [this](int index) {
-        int color = colorBoxValue(cobLineColor, index);
+    connect(colors, &QComboBox::activated, this, [this, colors, useDefault, color](int index) {
+        int value = colorBoxValue(colors, index);
         if (index == kCustomColorIndex) {
             const QColor picked =
-                ColorComboBox::pickCustomColor(colorToQColor(editor_.state().Drawing.Color), this);
+                ColorComboBox::pickCustomColor(colorToQColor(editor_.state().Drawing.*color), this);
             if (!picked.isValid()) {
                 refresh();
                 return;
             }
-            color = qColorToColorValue(picked);
+            value = qColorToColorValue(picked);
         }
         LineDrawProperties drawing = editor_.state().Drawing;
-        drawing.DefaultColor = false;
-        drawing.Color = color;
+        drawing.*useDefault = false;
+        drawing.*color = value;
         push(MapEdits::setLineDrawProperties(drawing));
     });
-    connect(bbSaveLine, &QPushButton::clicked, this, &TfmEditLineMapLines::bbSaveLineClick);
-    connect(bbCancelLine, &QPushButton::clicked, this, &TfmEditLineMapLines::bbCancelLineClick);
+    return {box, colors, useDefault, color};
+}
+
+void TfmEditLineMapLines::showColorChoice(const ColorChoice& choice) {
+    const LineDrawProperties& drawing = editor_.state().Drawing;
+    choice.fromPreferences->setChecked(drawing.*choice.useDefault);
+    selectColorInBox(choice.colors, drawing.*choice.color);
+    choice.colors->setEnabled(!(drawing.*choice.useDefault));
 }
 
 void TfmEditLineMapLines::buildStationPage(QWidget* page) {
@@ -674,6 +713,8 @@ void TfmEditLineMapLines::push(MapEditCommandPtr command) {
 }
 
 void TfmEditLineMapLines::afterPageChange() {
+    // A click made before the page changed belongs to the page that is gone.
+    pendingClick_->stop();
     undo_.clear();
     const MapEditorPage page = editor_.state().Page;
     const bool idle = page == MapEditorPage::Idle;
@@ -728,9 +769,8 @@ void TfmEditLineMapLines::refresh() {
         bbDeleteSection->setEnabled(!state.DrawRun && !moving);
         lbLineSections1->setEnabled(!state.DrawRun);
         bbSaveLine->setVisible(!state.DrawRun);
-        cbLineDefaultColor->setChecked(state.Drawing.DefaultColor);
-        selectColorInBox(cobLineColor, state.Drawing.Color);
-        cobLineColor->setEnabled(!state.Drawing.DefaultColor);
+        showColorChoice(lineColor_);
+        showColorChoice(vehicleColor_);
         const std::vector<int> enabled = EnabledDirections(state);
         for (auto it = lineDirections_.begin(); it != lineDirections_.end(); ++it)
             it.value()->setEnabled(std::find(enabled.begin(), enabled.end(), it.key()) !=
@@ -1008,14 +1048,19 @@ void TfmEditLineMapLines::bbCancelMultiStationsClick() {
     afterPageChange();
 }
 
+int TfmEditLineMapLines::singleClickWait() {
+    return std::min(QGuiApplication::styleHints()->mouseDoubleClickInterval(), 180);
+}
+
 void TfmEditLineMapLines::mapClicked(int x, int y, Qt::MouseButton button) {
     LineEditState& state = editor_.state();
     if (state.stationsOpen()) {
         if (button == Qt::RightButton) {
             ChooseNextStation(state);
             refresh();
-        } else {
-            push(MapEdits::placeStationByClick(x, y));
+        } else if (button == Qt::LeftButton) {
+            pendingClickAt_ = QPoint(x, y);
+            pendingClick_->start(singleClickWait());
         }
     } else if (state.lineOpen() && ClickOnMap(state, editor_.prefs(), x, y)) {
         refresh();
@@ -1023,6 +1068,8 @@ void TfmEditLineMapLines::mapClicked(int x, int y, Qt::MouseButton button) {
 }
 
 void TfmEditLineMapLines::mapDoubleClicked(int, int) {
+    // The second press of a double click came as a click first: neither click places.
+    pendingClick_->stop();
     if (editor_.state().stationsOpen())
         bbStationAutoClick();
 }
