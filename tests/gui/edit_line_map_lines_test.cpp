@@ -12,6 +12,7 @@
 #include "gui_test_support.h"
 #include "test_support.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
@@ -252,6 +253,59 @@ TEST_F(EditLineMapLines, AsksTheDirectionWithTheLineEndsNamedAndTakesAColourOfIt
     QTest::keySequence(&window, QKeySequence::Undo);
     EXPECT_TRUE(window.editor().state().Drawing.DefaultColor);
     press("bbCancelLine");
+}
+
+// The line colour and the vehicle colour of a line on the map: each colour box is enabled only
+// while its "from preferences" box is unchecked; a colour of its own is undone in steps and
+// shown again when the saved line is opened.
+TEST_F(EditLineMapLines, EachColourOfTheLineIsTheMapsUntilItTakesItsOwnAndIsSaved) {
+    struct Case {
+        const char* fromPreferences;
+        const char* colors;
+        bool LineDrawProperties::*useDefault;
+        int LineDrawProperties::*color;
+    } const cases[] = {
+        {"cbLineDefaultColor", "cobLineColor", &LineDrawProperties::DefaultColor,
+         &LineDrawProperties::Color},
+        {"cbVehicleDefaultColor", "cobVehicleColor", &LineDrawProperties::VehicleDefaultColor,
+         &LineDrawProperties::VehicleColor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colors);
+        chooseLine(QStringLiteral("5"));
+        press("bbEditLine");
+        auto* box = child<QCheckBox>(&window, c.fromPreferences);
+        auto* colors = child<QComboBox>(&window, c.colors);
+        EXPECT_TRUE(box->isChecked());
+        EXPECT_FALSE(colors->isEnabled());
+        const LineDrawProperties opened = window.editor().state().Drawing;
+        test::clickOn(box);
+        ASSERT_TRUE(colors->isEnabled());
+        colors->setCurrentIndex(3);
+        Q_EMIT colors->activated(3);
+        const int chosen = colorBoxValue(colors, 3);
+        EXPECT_FALSE(window.editor().state().Drawing.*c.useDefault);
+        EXPECT_EQ(window.editor().state().Drawing.*c.color, chosen);
+        QTest::keySequence(&window, QKeySequence::Undo);
+        QTest::keySequence(&window, QKeySequence::Undo);
+        EXPECT_EQ(window.editor().state().Drawing, opened);
+        EXPECT_TRUE(box->isChecked());
+        EXPECT_FALSE(colors->isEnabled());
+        QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
+        QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
+        press("bbSaveLine");
+        ASSERT_EQ(window.editor().state().Page, MapEditorPage::Idle);
+
+        chooseLine(QStringLiteral("5"));
+        press("bbEditLine");
+        EXPECT_FALSE(box->isChecked());
+        EXPECT_TRUE(colors->isEnabled());
+        EXPECT_EQ(colorBoxValue(colors, colors->currentIndex()), chosen);
+        // The other colour keeps its own setting.
+        const Case& other = &c == &cases[0] ? cases[1] : cases[0];
+        EXPECT_EQ(window.editor().state().Drawing.*other.useDefault, opened.*other.useDefault);
+        press("bbCancelLine");
+    }
 }
 
 TEST_F(EditLineMapLines, ShiftsALineLabelAndSavesIt) {
