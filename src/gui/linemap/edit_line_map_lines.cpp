@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -115,6 +116,20 @@ QListWidget* stepSizeList(QWidget* parent, const char* name, const QStringList& 
     return list;
 }
 
+// The step size list under its caption, with the direction buttons beside it.
+QBoxLayout* stepSizeAndPad(QWidget* parent, const char* labelName, QListWidget* sizes,
+                           QWidget* pad) {
+    auto* column = new QVBoxLayout;
+    column->addWidget(makeLabel(parent, labelName, QStringLiteral("Schrittweite:")));
+    column->addWidget(sizes);
+    column->addStretch(1);
+    auto* row = new QHBoxLayout;
+    row->addLayout(column);
+    row->addWidget(pad, 0, Qt::AlignTop);
+    row->addStretch(1);
+    return row;
+}
+
 // An edit under its label, both added to the layout.
 QLineEdit* labelledEdit(QWidget* parent, const char* name, const QString& caption,
                         QVBoxLayout* layout) {
@@ -175,7 +190,6 @@ TfmEditLineMapLines::TfmEditLineMapLines(QWidget* parent) : QDialog(parent) {
         (this->*build)(page);
         pages_->addWidget(page);
     }
-    pages_->setFixedWidth(400);
     gbShow = makeGroupBox(this, "gbShow", QStringLiteral("Anzeige"));
     auto* layers = new QGridLayout(gbShow);
     const std::pair<TShowElement, const char*> kLayers[] = {
@@ -198,15 +212,29 @@ TfmEditLineMapLines::TfmEditLineMapLines(QWidget* parent) : QDialog(parent) {
         });
     }
     resetLayers();
-    auto* right = new QVBoxLayout;
-    right->addWidget(lLineName);
+    shapeLineColor = new QFrame(this);
+    shapeLineColor->setObjectName(QStringLiteral("shapeLineColor"));
+    shapeLineColor->setFrameShape(QFrame::Box);
+    shapeLineColor->setFixedSize(48, 12);
+    shapeLineColor->setAutoFillBackground(true);
+    auto* lineRow = new QHBoxLayout;
+    lineRow->addWidget(lLineName);
+    lineRow->addWidget(shapeLineColor);
+    lineRow->addStretch(1);
+    // The panel is as wide as its widest page needs and is shown only while something is
+    // edited; in Idle the map has the room.
+    rightPanel_ = new QWidget(this);
+    rightPanel_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    auto* right = new QVBoxLayout(rightPanel_);
+    right->setContentsMargins(0, 0, 0, 0);
+    right->addLayout(lineRow);
     right->addWidget(gbShow);
     right->addWidget(pages_, 1);
 
     auto* columns = new QHBoxLayout;
     columns->addLayout(left);
     columns->addWidget(scrollPreview, 1);
-    columns->addLayout(right);
+    columns->addWidget(rightPanel_);
     InfoStatusBar = new QStatusBar(this);
     InfoStatusBar->setObjectName(QStringLiteral("InfoStatusBar"));
     auto* outer = new QVBoxLayout(this);
@@ -303,12 +331,11 @@ void TfmEditLineMapLines::buildLinePage(QWidget* page) {
                                                         : WM_DRAW));
         });
     }
+    modes->addStretch(1);
     layout->addLayout(modes);
     lbStepSize1 = stepSizeList(page, "lbStepSize1", {"1", "2", "5", "10", "25", "100"});
-    auto* pad = new QHBoxLayout;
-    pad->addWidget(lbStepSize1);
-    pad->addWidget(buildDirectionPad("bbDir", lineDirections_));
-    layout->addLayout(pad);
+    layout->addLayout(stepSizeAndPad(page, "lLinePrefsStepSize", lbStepSize1,
+                                     buildDirectionPad("bbDir", lineDirections_)));
     bbLineDrawOnOff = makeButton(page, "bbLineDrawOnOff", QStringLiteral("Start"));
     layout->addWidget(bbLineDrawOnOff);
     lbLineSections1 = makeListBox(page, "lbLineSections1");
@@ -425,17 +452,27 @@ void TfmEditLineMapLines::buildStationPage(QWidget* page) {
     rbStationOn->setObjectName(QStringLiteral("rbStationOn"));
     rbStationOff = new QRadioButton(QStringLiteral("Aus"), page);
     rbStationOff->setObjectName(QStringLiteral("rbStationOff"));
-    layout->addLayout(makeButtonRow({rbStationOn, rbStationOff}));
-    lbStepSize2 = stepSizeList(page, "lbStepSize2", {"1", "2", "5", "10", "20", "50", "100"});
-    lbLineSections2 = makeListBox(page, "lbLineSections2");
-    lbLineSections2->setMaximumWidth(60);
-    auto* pad = new QHBoxLayout;
-    pad->addWidget(lbStepSize2);
-    pad->addWidget(buildDirectionPad("bbStationDir", stationDirections_));
-    pad->addWidget(lbLineSections2);
-    layout->addLayout(pad);
+    auto* onOff = makeButtonRow({rbStationOn, rbStationOff});
+    onOff->addStretch(1);
+    layout->addLayout(onOff);
+    auto* move = makeGroupBox(page, "gbStationPrefsStationMove", QStringLiteral("Station bewegen"));
+    lbStepSize2 = stepSizeList(move, "lbStepSize2", {"1", "2", "5", "10", "20", "50", "100"});
+    move->setLayout(stepSizeAndPad(move, "lStationPrefsStepSize", lbStepSize2,
+                                   buildDirectionPad("bbStationDir", stationDirections_)));
+    auto* sections =
+        makeGroupBox(page, "gbStationPrefsLineSections", QStringLiteral("Linien-Abschnitte"));
+    lbLineSections2 = makeListBox(sections, "lbLineSections2");
+    lbLineSections2->setMaximumWidth(80);
+    (new QVBoxLayout(sections))->addWidget(lbLineSections2);
+    auto* moveRow = new QHBoxLayout;
+    moveRow->addWidget(move);
+    moveRow->addWidget(sections);
+    moveRow->addStretch(1);
+    layout->addLayout(moveRow);
     tcIndividualProperties = new QTabBar(page);
     tcIndividualProperties->setObjectName(QStringLiteral("tcIndividualProperties"));
+    // All three tabs in full: the panel grows to them rather than hiding one behind arrows.
+    tcIndividualProperties->setUsesScrollButtons(false);
     tcIndividualProperties->addTab(QStringLiteral("Aktuelle Station"));
     tcIndividualProperties->addTab(QStringLiteral("Aktueller Abschnitt"));
     tcIndividualProperties->addTab(QStringLiteral("Abschnitte gleicher Ausrichtung"));
@@ -517,7 +554,15 @@ void TfmEditLineMapLines::buildStationPage(QWidget* page) {
 }
 
 void TfmEditLineMapLines::buildLineTextPage(QWidget* page) {
+    // Three settings of the line's labels, each in its group: where they show, their colours
+    // and the shift of the start or the end label.
     auto* layout = new QVBoxLayout(page);
+    auto* visibleGroup = makeGroupBox(page, "gbLineTextVisible", QStringLiteral("Sichtbarkeit"));
+    auto* visibleRows = new QVBoxLayout(visibleGroup);
+    auto* colorGroup = makeGroupBox(page, "gbLineTextLines", QStringLiteral("Farben"));
+    auto* colorRows = new QVBoxLayout(colorGroup);
+    auto* shiftGroup = makeGroupBox(page, "gbLineTextPosition", QStringLiteral("Verschiebung"));
+    auto* shiftRows = new QVBoxLayout(shiftGroup);
     cbLineTextDefaultVisible = new QCheckBox(QStringLiteral("Voreinstellungen"), page);
     cbLineTextDefaultVisible->setObjectName(QStringLiteral("cbLineTextVisibleDefaultProperties"));
     cbLineTextStart = new QCheckBox(QStringLiteral("Linienanfang"), page);
@@ -525,7 +570,7 @@ void TfmEditLineMapLines::buildLineTextPage(QWidget* page) {
     cbLineTextEnd = new QCheckBox(QStringLiteral("Linienende"), page);
     cbLineTextEnd->setObjectName(QStringLiteral("cbLineTextVisibleEnd"));
     for (QCheckBox* box : {cbLineTextDefaultVisible, cbLineTextStart, cbLineTextEnd})
-        layout->addWidget(box);
+        visibleRows->addWidget(box);
     // The label colours: the map's, or the line's colour for the text and the box.
     cbLineTextColorDefault = new QCheckBox(QStringLiteral("Voreinstellungen übernehmen"), page);
     cbLineTextColorDefault->setObjectName(QStringLiteral("cbLineTextColorDefaultProperties"));
@@ -535,19 +580,23 @@ void TfmEditLineMapLines::buildLineTextPage(QWidget* page) {
         new QCheckBox(QStringLiteral("Hintergrundfarbe aus Linien-Einstellungen"), page);
     cbLineTextLineBackground->setObjectName(QStringLiteral("cbLineTextDefaultLineBackgroundColor"));
     for (QCheckBox* box : {cbLineTextColorDefault, cbLineTextLineColor, cbLineTextLineBackground})
-        layout->addWidget(box);
+        colorRows->addWidget(box);
     // The shift of the start or the end label.
     cbLineTextPosition = new QComboBox(page);
     cbLineTextPosition->setObjectName(QStringLiteral("cbLineTextPosition"));
     cbLineTextPosition->addItems({QStringLiteral("Linienanfang"), QStringLiteral("Linienende")});
-    layout->addWidget(cbLineTextPosition);
+    shiftRows->addWidget(
+        makeLabel(page, "lLineTextPrefsTextPosition", QStringLiteral("Textposition")));
+    shiftRows->addWidget(cbLineTextPosition);
     cbLineTextNoChange = new QCheckBox(QStringLiteral("Keine Verschiebung"), page);
     cbLineTextNoChange->setObjectName(QStringLiteral("cbLineTextNoChange"));
-    layout->addWidget(cbLineTextNoChange);
-    eLineTextHorMove =
-        labelledEdit(page, "eLineTextHorMove", QStringLiteral("Horizontale Verschiebung"), layout);
+    shiftRows->addWidget(cbLineTextNoChange);
+    eLineTextHorMove = labelledEdit(page, "eLineTextHorMove",
+                                    QStringLiteral("Horizontale Verschiebung"), shiftRows);
     eLineTextVerMove =
-        labelledEdit(page, "eLineTextVerMove", QStringLiteral("Vertikale Verschiebung"), layout);
+        labelledEdit(page, "eLineTextVerMove", QStringLiteral("Vertikale Verschiebung"), shiftRows);
+    for (QGroupBox* group : {visibleGroup, colorGroup, shiftGroup})
+        layout->addWidget(group);
     layout->addStretch(1);
     bbSaveLineText = makeButton(page, "btSaveLineText", QStringLiteral("Änderungen speichern"));
     bbCancelLineText =
@@ -722,7 +771,10 @@ void TfmEditLineMapLines::afterPageChange() {
     for (QPushButton* button : {bbEditLine, bbEditLineText, bbEditStations, bbEditMultiStations})
         button->setVisible(idle);
     pages_->setCurrentIndex(int(page));
+    rightPanel_->setVisible(!idle);
     gbShow->setVisible(page == MapEditorPage::Line || page == MapEditorPage::Stations);
+    lLineName->setVisible(editor_.state().LineID >= 0);
+    shapeLineColor->setVisible(editor_.state().LineID >= 0);
     if (idle)
         resetLayers();
     lLineName->setText(editor_.state().LineID >= 0
@@ -756,6 +808,9 @@ void TfmEditLineMapLines::refresh() {
     const LineEditState& state = editor_.state();
     filling_ = true;
     fillSectionLists();
+    QPalette bar = shapeLineColor->palette();
+    bar.setColor(QPalette::Window, colorToQColor(state.Drawing.Color));
+    shapeLineColor->setPalette(bar);
     if (state.lineOpen()) {
         bbLineDrawOnOff->setText(state.DrawRun ? QStringLiteral("Stop") : QStringLiteral("Start"));
         rbDraw->setChecked(state.WorkMode == WM_DRAW);

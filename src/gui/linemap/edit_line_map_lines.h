@@ -126,6 +126,7 @@ private:
     QScrollArea* scrollPreview;
     LineMapPreview* preview_;
     QStackedWidget* pages_;
+    QWidget* rightPanel_;
     QStatusBar* InfoStatusBar;
 
     // tsLinePrefs
