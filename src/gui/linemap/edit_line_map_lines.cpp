@@ -1005,8 +1005,7 @@ void TfmEditLineMapLines::redraw() {
     const CursorLook look = LookOfCursor(state);
     const bool straight = look.degree >= 0 && look.degree % 90 == 0;
     const CursorArms arms = CursorArmLengths(editor_.prefs().LineDrawWidth);
-    // The cursor belongs to drawing and placing.
-    const bool onMap = state.lineOpen() || state.stationsOpen();
+    const bool onMap = look.shown;
     preview_->show(&canvas_,
                    onMap ? std::optional<QPoint>(QPoint(state.Cursor.x, state.Cursor.y))
                          : std::nullopt,
