@@ -1110,6 +1110,11 @@ void TfmEditLineMapLines::mapClicked(int x, int y, Qt::MouseButton button) {
     LineEditState& state = editor_.state();
     if (state.stationsOpen()) {
         if (button == Qt::RightButton) {
+            // A left click just before belongs to the station it was made for.
+            if (pendingClick_->isActive()) {
+                pendingClick_->stop();
+                push(MapEdits::placeStationByClick(pendingClickAt_.x(), pendingClickAt_.y()));
+            }
             ChooseNextStation(state);
             refresh();
         } else if (button == Qt::LeftButton) {
