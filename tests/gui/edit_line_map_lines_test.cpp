@@ -154,6 +154,7 @@ TEST_F(EditLineMapLines, ADoubleClickRunsAutoAloneAndASingleClickPlacesAfterTheW
 
     QTest::keySequence(&window, QKeySequence::Undo);
     ASSERT_FALSE(station().Visible);
+    QCoreApplication::processEvents(); // the preview is painted before the wait starts
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, clickPoint());
     EXPECT_FALSE(station().Visible); // not yet: a second click may still come
     QTRY_VERIFY_WITH_TIMEOUT(station().Visible, 2000);
