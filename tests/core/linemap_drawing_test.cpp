@@ -255,6 +255,60 @@ TEST(LineMapDrawing, TheSectionListMovesTheCursorAndDeletes) {
     EXPECT_FALSE(LookOfCursor(state).red);
 }
 
+// The cursor's colour and direction in each state of the editor: on the line it is red and, out
+// of a run, takes the direction of the section under it; sections that move along while
+// adapting do not count; placing stations, it is red until the station has a place; moving
+// sections shows none.
+TEST(LineMapDrawing, TheCursorShowsWhereItStandsOnTheLine) {
+    const TLineMapPrefs prefs = smallMap();
+    auto onLine = [](MapPoint cursor) {
+        LineEditState state = openLine(cursor);
+        state.Sections = {section(0, 0, 100, 0), section(100, 0, 100, 60)};
+        state.CurrentSection = 0;
+        return state;
+    };
+    LineEditState idle = onLine({40, 0});
+    LineEditState offTheLine = onLine({40, 40});
+    LineEditState drawing = onLine({40, 0});
+    ASSERT_TRUE(StartRun(drawing));
+    PressDirection(drawing, prefs, 180); // away from the line: the cursor leaves it
+    LineEditState backOnIt = drawing;
+    backOnIt.Cursor = {100, 40};
+    LineEditState adapting = onLine({0, 0});
+    ASSERT_TRUE(SetWorkMode(adapting, WM_MODIFY));
+    ASSERT_TRUE(StartRun(adapting));
+    LineEditState moving = onLine({40, 0});
+    ASSERT_TRUE(SetWorkMode(moving, WM_MOVE));
+    LineEditState placing;
+    placing.Page = MapEditorPage::Stations;
+    placing.Stations.resize(2);
+    placing.Stations[0].Visible = true;
+    placing.CurrentStation = 0;
+    LineEditState unplaced = placing;
+    unplaced.CurrentStation = 1;
+
+    struct Case {
+        const char* what;
+        const LineEditState& state;
+        CursorLook look;
+    } const cases[] = {
+        {"on a section, no run", idle, {true, true, 90}},
+        {"beside the line", offTheLine, {true, false, -1}},
+        {"drawing away from the line", drawing, {true, false, 180}},
+        {"drawing over a section", backOnIt, {true, true, 180}},
+        {"adapting, on the current section only", adapting, {true, false, -1}},
+        {"moving sections", moving, {false, true, 90}},
+        {"the station has a place", placing, {true, false, -1}},
+        {"the station has none", unplaced, {true, true, -1}},
+    };
+    for (const Case& c : cases) {
+        const CursorLook look = LookOfCursor(c.state);
+        EXPECT_EQ(look.shown, c.look.shown) << c.what;
+        EXPECT_EQ(look.red, c.look.red) << c.what;
+        EXPECT_EQ(look.degree, c.look.degree) << c.what;
+    }
+}
+
 TEST(LineMapDrawing, CursorArmsFollowTheLineWidth) {
     EXPECT_EQ(CursorArmLengths(6).horizontalOrVertical, 8);
     EXPECT_EQ(CursorArmLengths(6).diagonal, 6);

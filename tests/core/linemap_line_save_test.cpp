@@ -2,12 +2,14 @@
 #include "linemap/editing/line_drawing.h"
 #include "linemap/editing/line_map_editor.h"
 #include "linemap/editing/line_store.h"
+#include "linemap/editing/map_edits.h"
 #include "linemap/editing/station_placement.h"
 #include "linemap/editing/text_rules.h"
 #include "store/data_module.h"
 #include "store/map_rows.h"
 #include "store/project_file.h"
 #include "store/project_savers.h"
+#include "util/color_helpers.h"
 
 #include <QImage>
 
@@ -52,6 +54,44 @@ std::vector<Place> storedPlaces(int lineID) {
 int rowsOfLine(Table& table, const QString& index, const QList<FieldValue>& key) {
     table.open();
     return int(table.rowsWithKey(index, key).size());
+}
+
+// The line's drawing row of the map, positioned for reading or editing; false without one.
+bool findDrawingRow(int mapID, int lineID) {
+    Table& table = dm1().cdsLineMapLines;
+    table.open();
+    table.setIndexName(QStringLiteral("idxMapLine"));
+    return table.findKey({FieldValue(qint64(mapID)), FieldValue(qint64(lineID))});
+}
+
+struct StoredVehicleColor {
+    bool fromMap;
+    int red, green, blue;
+    bool operator==(const StoredVehicleColor&) const = default;
+};
+void PrintTo(const StoredVehicleColor& c, std::ostream* os) {
+    *os << (c.fromMap ? "map's, stored " : "own ") << c.red << "," << c.green << "," << c.blue;
+}
+
+StoredVehicleColor storedVehicleColor(int mapID, int lineID) {
+    if (!findDrawingRow(mapID, lineID))
+        return {};
+    Table& table = dm1().cdsLineMapLines;
+    auto field = [&](const char* name) { return table.fieldByName(QString::fromLatin1(name)); };
+    return {field("VehicleDefaultColor").asBoolean(), int(field("VehicleColorRed").asInteger()),
+            int(field("VehicleColorGreen").asInteger()),
+            int(field("VehicleColorBlue").asInteger())};
+}
+
+void storeVehicleColor(int mapID, int lineID, const StoredVehicleColor& c) {
+    ASSERT_TRUE(findDrawingRow(mapID, lineID));
+    Table& table = dm1().cdsLineMapLines;
+    ASSERT_TRUE(table.edit());
+    table.fieldByName(QStringLiteral("VehicleDefaultColor")).setBoolean(c.fromMap);
+    table.fieldByName(QStringLiteral("VehicleColorRed")).setInteger(c.red);
+    table.fieldByName(QStringLiteral("VehicleColorGreen")).setInteger(c.green);
+    table.fieldByName(QStringLiteral("VehicleColorBlue")).setInteger(c.blue);
+    ASSERT_TRUE(table.post());
 }
 
 class LineMapLineSave : public LineMapTownTest {
@@ -192,6 +232,57 @@ TEST_F(LineMapLineSave, ANewLineGetsItsDrawingRowWithTheChosenColourAndWidth) {
     EXPECT_TRUE(stored.DefaultWidth);
     EXPECT_EQ(storedSections(kBrokenMap, 6),
               (std::vector<StoredSection>{{1, 1, 40, 40, 60, 60, 135}}));
+}
+
+TEST_F(LineMapLineSave, TheVehicleColourIsTheMapsUntilTheLineTakesItsOwnAndIsSavedWithIt) {
+    // The map's vehicle colour is black; a row may still hold an older colour of its own.
+    ASSERT_EQ(editor.prefs().VehicleColor, MakeColor(0, 0, 0));
+    storeVehicleColor(kTownMap, 1, {true, 10, 20, 30});
+    storeVehicleColor(kTownMap, 2, {false, 10, 20, 30});
+    LineMapEditor broken;
+    ASSERT_TRUE(broken.openMap(kBrokenMap));
+    struct Case {
+        const LineMapEditor& map;
+        int line;
+        bool fromMap;
+        int color;
+    } const cases[] = {
+        {editor, 1, true, editor.prefs().VehicleColor}, // the row's colour is not used
+        {editor, 2, false, MakeColor(10, 20, 30)},
+        {broken, 6, true, broken.prefs().VehicleColor}, // no row: all from the map
+    };
+    for (const Case& c : cases) {
+        const LineDrawProperties shown =
+            ReadLineDrawProperties(c.map.mapID(), c.map.prefs(), c.line);
+        EXPECT_EQ(shown.VehicleDefaultColor, c.fromMap) << "line " << c.line;
+        EXPECT_EQ(shown.VehicleColor, c.color) << "line " << c.line;
+    }
+
+    // Unchecked with a colour of its own, as one step that can be undone and done again.
+    ASSERT_TRUE(editor.openLine(1));
+    const LineDrawProperties opened = editor.state().Drawing;
+    LineDrawProperties own = opened;
+    own.VehicleDefaultColor = false;
+    own.VehicleColor = MakeColor(0, 170, 85);
+    const MapEditCommandPtr choose = MapEdits::setLineDrawProperties(own);
+    ASSERT_TRUE(choose->apply(editor));
+    EXPECT_EQ(editor.state().Drawing, own);
+    choose->revert(editor);
+    EXPECT_EQ(editor.state().Drawing, opened);
+    ASSERT_TRUE(choose->apply(editor));
+    // Checking again brings the map's colour back, whatever was chosen before.
+    LineDrawProperties fromMap = own;
+    fromMap.VehicleDefaultColor = true;
+    ASSERT_TRUE(SetLineDrawProperties(editor.state(), editor.prefs(), fromMap));
+    EXPECT_EQ(editor.state().Drawing.VehicleColor, editor.prefs().VehicleColor);
+    ASSERT_TRUE(SetLineDrawProperties(editor.state(), editor.prefs(), own));
+    ASSERT_TRUE(editor.saveLine());
+    reload();
+    EXPECT_EQ(storedVehicleColor(kTownMap, 1), (StoredVehicleColor{false, 0, 170, 85}));
+    const LineDrawProperties stored = ReadLineDrawProperties(kTownMap, editor.prefs(), 1);
+    EXPECT_EQ(stored.VehicleColor, MakeColor(0, 170, 85));
+    EXPECT_EQ(stored.DefaultColor, opened.DefaultColor); // the line colour stays as it was
+    EXPECT_EQ(stored.Color, opened.Color);
 }
 
 TEST_F(LineMapLineSave, AFileThatCannotBeWrittenStopsTheSaveWithItsName) {

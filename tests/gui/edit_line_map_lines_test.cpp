@@ -12,6 +12,7 @@
 #include "gui_test_support.h"
 #include "test_support.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
@@ -124,6 +125,83 @@ TEST_F(EditLineMapLines, PlacesAStationWithAutoAndUndoesIt) {
     EXPECT_EQ(window.editor().state().Page, MapEditorPage::Idle);
 }
 
+// A station click on the map waits for a second click: a double click is "Auto" alone, a single
+// click places the station after the wait. The clicks go through the window system, so Qt makes
+// the double click out of two clicks as it does for the user.
+TEST_F(EditLineMapLines, ADoubleClickRunsAutoAloneAndASingleClickPlacesAfterTheWait) {
+    chooseLine(QStringLiteral("1"));
+    press("bbEditStations");
+    auto* stations = child<QListWidget>(&window, "lbStations");
+    const int stadtpark =
+        stations->row(stations->findItems(QStringLiteral("Stadtpark"), Qt::MatchExactly).value(0));
+    stations->setCurrentRow(stadtpark);
+    const TLineStation placed = window.editor().state().Stations[size_t(stadtpark)];
+    ASSERT_TRUE(placed.Visible);
+    QWidget* preview = child<QWidget>(&window, "pbPreview");
+    auto clickPoint = [&] { return preview->mapTo(&window, QPoint(placed.X, placed.Y)); };
+    auto station = [&] { return window.editor().state().Stations[size_t(stadtpark)]; };
+    const int wait = TfmEditLineMapLines::singleClickWait();
+    EXPECT_GT(wait, 0);
+    EXPECT_LE(wait, 180);
+
+    press("rbStationOff");
+    ASSERT_EQ(window.undoStack().count(), 1);
+    QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, clickPoint());
+    QTest::qWait(wait + 150);
+    EXPECT_EQ(window.undoStack().count(), 2);
+    EXPECT_EQ(window.undoStack().undoText(), QStringLiteral("Auto"));
+    EXPECT_TRUE(station().Visible);
+
+    QTest::keySequence(&window, QKeySequence::Undo);
+    ASSERT_FALSE(station().Visible);
+    QCoreApplication::processEvents(); // the preview is painted before the wait starts
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, clickPoint());
+    EXPECT_FALSE(station().Visible); // not yet: a second click may still come
+    QTRY_VERIFY_WITH_TIMEOUT(station().Visible, 2000);
+    EXPECT_EQ(window.undoStack().undoText(), QStringLiteral("Place station"));
+    EXPECT_EQ((MapPoint{station().X, station().Y}), (MapPoint{placed.X, placed.Y}));
+    press("bbCancelStations");
+}
+
+// The cursor inverts what lies under it (not-xor with its colour): black over a placed station
+// on the red line 1, red while the station has no place; the rest of the map is left alone.
+TEST_F(EditLineMapLines, TheCursorInvertsThePreviewUnderIt) {
+    chooseLine(QStringLiteral("1"));
+    press("bbEditStations");
+    auto* stations = child<QListWidget>(&window, "lbStations");
+    stations->setCurrentRow(
+        stations->row(stations->findItems(QStringLiteral("Stadtpark"), Qt::MatchExactly).value(0)));
+    QWidget* preview = child<QWidget>(&window, "pbPreview");
+    const CursorArms arms = CursorArmLengths(window.editor().prefs().LineDrawWidth);
+    auto notXor = [](QRgb pen, QRgb under) {
+        return qRgb(255 - (qRed(pen) ^ qRed(under)), 255 - (qGreen(pen) ^ qGreen(under)),
+                    255 - (qBlue(pen) ^ qBlue(under)));
+    };
+    for (const QRgb pen : {qRgb(0, 0, 0), qRgb(255, 0, 0)}) {
+        if (pen != qRgb(0, 0, 0))
+            press("rbStationOff");
+        const MapPoint at = window.editor().state().Cursor;
+        const int degree = LookOfCursor(window.editor().state()).degree;
+        ASSERT_TRUE(degree < 0 || degree % 90 != 0) << "the cross stands upright";
+        const QImage map = window.previewImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shown = preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), map.size());
+        const int a = arms.horizontalOrVertical;
+        // Upright cross (no direction yet): the point, both arms out to their ends, and one
+        // pixel of the map beyond each arm and between them.
+        for (const QPoint p : {QPoint(0, 0), QPoint(a - 1, 0), QPoint(-a + 1, 0), QPoint(0, a - 1),
+                               QPoint(0, -a + 1), QPoint(1, 1)}) {
+            const QPoint q(at.x + p.x(), at.y + p.y());
+            EXPECT_EQ(shown.pixel(q), notXor(pen, map.pixel(q))) << q.x() << "," << q.y();
+        }
+        for (const QPoint p : {QPoint(a + 3, 0), QPoint(0, -a - 3), QPoint(4, 4)}) {
+            const QPoint q(at.x + p.x(), at.y + p.y());
+            EXPECT_EQ(shown.pixel(q), map.pixel(q)) << q.x() << "," << q.y();
+        }
+    }
+    press("bbCancelStations");
+}
+
 TEST_F(EditLineMapLines, SetsInterchangeNamesAndClosesOnlyWhenIdle) {
     press("bbEditMultiStations");
     ASSERT_EQ(window.editor().state().Page, MapEditorPage::MultiStations);
@@ -176,6 +254,59 @@ TEST_F(EditLineMapLines, AsksTheDirectionWithTheLineEndsNamedAndTakesAColourOfIt
     QTest::keySequence(&window, QKeySequence::Undo);
     EXPECT_TRUE(window.editor().state().Drawing.DefaultColor);
     press("bbCancelLine");
+}
+
+// The line colour and the vehicle colour of a line on the map: each colour box is enabled only
+// while its "from preferences" box is unchecked; a colour of its own is undone in steps and
+// shown again when the saved line is opened.
+TEST_F(EditLineMapLines, EachColourOfTheLineIsTheMapsUntilItTakesItsOwnAndIsSaved) {
+    struct Case {
+        const char* fromPreferences;
+        const char* colors;
+        bool LineDrawProperties::*useDefault;
+        int LineDrawProperties::*color;
+    } const cases[] = {
+        {"cbLineDefaultColor", "cobLineColor", &LineDrawProperties::DefaultColor,
+         &LineDrawProperties::Color},
+        {"cbVehicleDefaultColor", "cobVehicleColor", &LineDrawProperties::VehicleDefaultColor,
+         &LineDrawProperties::VehicleColor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colors);
+        chooseLine(QStringLiteral("5"));
+        press("bbEditLine");
+        auto* box = child<QCheckBox>(&window, c.fromPreferences);
+        auto* colors = child<QComboBox>(&window, c.colors);
+        EXPECT_TRUE(box->isChecked());
+        EXPECT_FALSE(colors->isEnabled());
+        const LineDrawProperties opened = window.editor().state().Drawing;
+        test::clickOn(box);
+        ASSERT_TRUE(colors->isEnabled());
+        colors->setCurrentIndex(3);
+        Q_EMIT colors->activated(3);
+        const int chosen = colorBoxValue(colors, 3);
+        EXPECT_FALSE(window.editor().state().Drawing.*c.useDefault);
+        EXPECT_EQ(window.editor().state().Drawing.*c.color, chosen);
+        QTest::keySequence(&window, QKeySequence::Undo);
+        QTest::keySequence(&window, QKeySequence::Undo);
+        EXPECT_EQ(window.editor().state().Drawing, opened);
+        EXPECT_TRUE(box->isChecked());
+        EXPECT_FALSE(colors->isEnabled());
+        QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
+        QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
+        press("bbSaveLine");
+        ASSERT_EQ(window.editor().state().Page, MapEditorPage::Idle);
+
+        chooseLine(QStringLiteral("5"));
+        press("bbEditLine");
+        EXPECT_FALSE(box->isChecked());
+        EXPECT_TRUE(colors->isEnabled());
+        EXPECT_EQ(colorBoxValue(colors, colors->currentIndex()), chosen);
+        // The other colour keeps its own setting.
+        const Case& other = &c == &cases[0] ? cases[1] : cases[0];
+        EXPECT_EQ(window.editor().state().Drawing.*other.useDefault, opened.*other.useDefault);
+        press("bbCancelLine");
+    }
 }
 
 TEST_F(EditLineMapLines, ShiftsALineLabelAndSavesIt) {

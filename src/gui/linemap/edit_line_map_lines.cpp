@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -23,12 +24,15 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyleHints>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -62,16 +66,22 @@ protected:
             painter.drawImage(0, 0, *image_);
         if (!cursor_)
             return;
-        const QPoint cursor = *cursor_;
-        painter.setPen(QPen(red_ ? Qt::red : Qt::black, 3));
+        // Not-xor shows the cursor in the inverse of what lies under it, so it stays visible on
+        // lines of any colour. Both strokes are filled as one outline, so the crossing is not
+        // inverted twice and the point itself stays marked.
+        const QPointF c = *cursor_;
         const int a = diagonal_ ? arms_.diagonal : arms_.horizontalOrVertical;
-        if (diagonal_) {
-            painter.drawLine(cursor + QPoint(-a, -a), cursor + QPoint(a, a));
-            painter.drawLine(cursor + QPoint(-a, a), cursor + QPoint(a, -a));
-        } else {
-            painter.drawLine(cursor + QPoint(-a, 0), cursor + QPoint(a, 0));
-            painter.drawLine(cursor + QPoint(0, -a), cursor + QPoint(0, a));
-        }
+        const QPointF one = diagonal_ ? QPointF(a, a) : QPointF(a, 0);
+        const QPointF two = diagonal_ ? QPointF(-a, a) : QPointF(0, a);
+        QPainterPath cross;
+        cross.moveTo(c - one);
+        cross.lineTo(c + one);
+        cross.moveTo(c - two);
+        cross.lineTo(c + two);
+        QPainterPathStroker pen;
+        pen.setWidth(3);
+        painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+        painter.fillPath(pen.createStroke(cross), red_ ? Qt::red : Qt::black);
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (clicked)
@@ -104,6 +114,20 @@ QListWidget* stepSizeList(QWidget* parent, const char* name, const QStringList& 
     list->setMaximumHeight(4 + list->sizeHintForRow(0) * int(sizes.size()));
     list->setMaximumWidth(60);
     return list;
+}
+
+// The step size list under its caption, with the direction buttons beside it.
+QBoxLayout* stepSizeAndPad(QWidget* parent, const char* labelName, QListWidget* sizes,
+                           QWidget* pad) {
+    auto* column = new QVBoxLayout;
+    column->addWidget(makeLabel(parent, labelName, QStringLiteral("Schrittweite:")));
+    column->addWidget(sizes);
+    column->addStretch(1);
+    auto* row = new QHBoxLayout;
+    row->addLayout(column);
+    row->addWidget(pad, 0, Qt::AlignTop);
+    row->addStretch(1);
+    return row;
 }
 
 // An edit under its label, both added to the layout.
@@ -166,7 +190,6 @@ TfmEditLineMapLines::TfmEditLineMapLines(QWidget* parent) : QDialog(parent) {
         (this->*build)(page);
         pages_->addWidget(page);
     }
-    pages_->setFixedWidth(400);
     gbShow = makeGroupBox(this, "gbShow", QStringLiteral("Anzeige"));
     auto* layers = new QGridLayout(gbShow);
     const std::pair<TShowElement, const char*> kLayers[] = {
@@ -189,15 +212,29 @@ TfmEditLineMapLines::TfmEditLineMapLines(QWidget* parent) : QDialog(parent) {
         });
     }
     resetLayers();
-    auto* right = new QVBoxLayout;
-    right->addWidget(lLineName);
+    shapeLineColor = new QFrame(this);
+    shapeLineColor->setObjectName(QStringLiteral("shapeLineColor"));
+    shapeLineColor->setFrameShape(QFrame::Box);
+    shapeLineColor->setFixedSize(48, 12);
+    shapeLineColor->setAutoFillBackground(true);
+    auto* lineRow = new QHBoxLayout;
+    lineRow->addWidget(lLineName);
+    lineRow->addWidget(shapeLineColor);
+    lineRow->addStretch(1);
+    // The panel is as wide as its widest page needs and is shown only while something is
+    // edited; in Idle the map has the room.
+    rightPanel_ = new QWidget(this);
+    rightPanel_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    auto* right = new QVBoxLayout(rightPanel_);
+    right->setContentsMargins(0, 0, 0, 0);
+    right->addLayout(lineRow);
     right->addWidget(gbShow);
     right->addWidget(pages_, 1);
 
     auto* columns = new QHBoxLayout;
     columns->addLayout(left);
     columns->addWidget(scrollPreview, 1);
-    columns->addLayout(right);
+    columns->addWidget(rightPanel_);
     InfoStatusBar = new QStatusBar(this);
     InfoStatusBar->setObjectName(QStringLiteral("InfoStatusBar"));
     auto* outer = new QVBoxLayout(this);
@@ -211,6 +248,13 @@ TfmEditLineMapLines::TfmEditLineMapLines(QWidget* parent) : QDialog(parent) {
     connect(bbEditMultiStations, &QPushButton::clicked, this,
             &TfmEditLineMapLines::bbEditMultiStationsClick);
     connect(lbLines, &QListWidget::itemDoubleClicked, this, [this] { bbEditLineClick(); });
+
+    pendingClick_ = new QTimer(this);
+    pendingClick_->setSingleShot(true);
+    connect(pendingClick_, &QTimer::timeout, this, [this] {
+        if (editor_.state().stationsOpen())
+            push(MapEdits::placeStationByClick(pendingClickAt_.x(), pendingClickAt_.y()));
+    });
 
     // "Change direction?" shows the first and the last station at the line ends in red first.
     editor_.setSwapQuestion([this] {
@@ -287,12 +331,11 @@ void TfmEditLineMapLines::buildLinePage(QWidget* page) {
                                                         : WM_DRAW));
         });
     }
+    modes->addStretch(1);
     layout->addLayout(modes);
     lbStepSize1 = stepSizeList(page, "lbStepSize1", {"1", "2", "5", "10", "25", "100"});
-    auto* pad = new QHBoxLayout;
-    pad->addWidget(lbStepSize1);
-    pad->addWidget(buildDirectionPad("bbDir", lineDirections_));
-    layout->addLayout(pad);
+    layout->addLayout(stepSizeAndPad(page, "lLinePrefsStepSize", lbStepSize1,
+                                     buildDirectionPad("bbDir", lineDirections_)));
     bbLineDrawOnOff = makeButton(page, "bbLineDrawOnOff", QStringLiteral("Start"));
     layout->addWidget(bbLineDrawOnOff);
     lbLineSections1 = makeListBox(page, "lbLineSections1");
@@ -300,14 +343,17 @@ void TfmEditLineMapLines::buildLinePage(QWidget* page) {
     bbDeleteSection = makeButton(page, "bbDeleteSection", QStringLiteral("Löschen"));
     bbDeleteAllSections = makeButton(page, "bbDeleteAllSections", QStringLiteral("Alle löschen"));
     layout->addLayout(makeButtonRow({bbDeleteSection, bbDeleteAllSections}));
-    cbLineDefaultColor =
-        new QCheckBox(QStringLiteral("Linienfarbe aus Voreinstellungen übernehmen"), page);
-    cbLineDefaultColor->setObjectName(QStringLiteral("cbLineDefaultColor"));
-    layout->addWidget(cbLineDefaultColor);
-    cobLineColor = new ColorComboBox(page);
-    cobLineColor->setObjectName(QStringLiteral("cobLineColor"));
-    PrepareColorBox(cobLineColor);
-    layout->addWidget(cobLineColor);
+    auto* colors = makeGroupBox(page, "gbLinePrefsColors", QStringLiteral("Farben"));
+    auto* colorRows = new QVBoxLayout(colors);
+    lineColor_ = addColorChoice(colors, colorRows, "cbLineDefaultColor",
+                                QStringLiteral("Linienfarbe aus Voreinstellungen übernehmen"),
+                                "cobLineColor", &LineDrawProperties::DefaultColor,
+                                &LineDrawProperties::Color);
+    vehicleColor_ = addColorChoice(colors, colorRows, "cbVehicleDefaultColor",
+                                   QStringLiteral("Fahrzeugfarbe aus Voreinstellungen übernehmen"),
+                                   "cobVehicleColor", &LineDrawProperties::VehicleDefaultColor,
+                                   &LineDrawProperties::VehicleColor);
+    layout->addWidget(colors);
     bbSaveLine = makeButton(page, "bbSaveLine", QStringLiteral("Änderungen speichern"));
     bbCancelLine = makeButton(page, "bbCancelLine", QStringLiteral("Schließen ohne Speichern"));
     layout->addLayout(makeButtonRow({bbSaveLine, bbCancelLine}));
@@ -347,31 +393,51 @@ void TfmEditLineMapLines::buildLinePage(QWidget* page) {
         else
             push(MapEdits::deleteAllSections());
     });
-    connect(cbLineDefaultColor, &QCheckBox::toggled, this, [this](bool on) {
+    connect(bbSaveLine, &QPushButton::clicked, this, &TfmEditLineMapLines::bbSaveLineClick);
+    connect(bbCancelLine, &QPushButton::clicked, this, &TfmEditLineMapLines::bbCancelLineClick);
+}
+
+TfmEditLineMapLines::ColorChoice TfmEditLineMapLines::addColorChoice(
+    QWidget* parent, QLayout* layout, const char* boxName, const QString& caption,
+    const char* colorsName, bool LineDrawProperties::*useDefault, int LineDrawProperties::*color) {
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(QString::fromLatin1(boxName));
+    auto* colors = new ColorComboBox(parent);
+    colors->setObjectName(QString::fromLatin1(colorsName));
+    PrepareColorBox(colors);
+    layout->addWidget(box);
+    layout->addWidget(colors);
+    connect(box, &QCheckBox::toggled, this, [this, useDefault](bool on) {
         if (filling_)
             return;
         LineDrawProperties drawing = editor_.state().Drawing;
-        drawing.DefaultColor = on;
+        drawing.*useDefault = on;
         push(MapEdits::setLineDrawProperties(drawing));
     });
-    connect(cobLineColor, &QComboBox::activated, this, [this](int index) {
-        int color = colorBoxValue(cobLineColor, index);
+    connect(colors, &QComboBox::activated, this, [this, colors, useDefault, color](int index) {
+        int value = colorBoxValue(colors, index);
         if (index == kCustomColorIndex) {
             const QColor picked =
-                ColorComboBox::pickCustomColor(colorToQColor(editor_.state().Drawing.Color), this);
+                ColorComboBox::pickCustomColor(colorToQColor(editor_.state().Drawing.*color), this);
             if (!picked.isValid()) {
                 refresh();
                 return;
             }
-            color = qColorToColorValue(picked);
+            value = qColorToColorValue(picked);
         }
         LineDrawProperties drawing = editor_.state().Drawing;
-        drawing.DefaultColor = false;
-        drawing.Color = color;
+        drawing.*useDefault = false;
+        drawing.*color = value;
         push(MapEdits::setLineDrawProperties(drawing));
     });
-    connect(bbSaveLine, &QPushButton::clicked, this, &TfmEditLineMapLines::bbSaveLineClick);
-    connect(bbCancelLine, &QPushButton::clicked, this, &TfmEditLineMapLines::bbCancelLineClick);
+    return {box, colors, useDefault, color};
+}
+
+void TfmEditLineMapLines::showColorChoice(const ColorChoice& choice) {
+    const LineDrawProperties& drawing = editor_.state().Drawing;
+    choice.fromPreferences->setChecked(drawing.*choice.useDefault);
+    selectColorInBox(choice.colors, drawing.*choice.color);
+    choice.colors->setEnabled(!(drawing.*choice.useDefault));
 }
 
 void TfmEditLineMapLines::buildStationPage(QWidget* page) {
@@ -386,17 +452,27 @@ void TfmEditLineMapLines::buildStationPage(QWidget* page) {
     rbStationOn->setObjectName(QStringLiteral("rbStationOn"));
     rbStationOff = new QRadioButton(QStringLiteral("Aus"), page);
     rbStationOff->setObjectName(QStringLiteral("rbStationOff"));
-    layout->addLayout(makeButtonRow({rbStationOn, rbStationOff}));
-    lbStepSize2 = stepSizeList(page, "lbStepSize2", {"1", "2", "5", "10", "20", "50", "100"});
-    lbLineSections2 = makeListBox(page, "lbLineSections2");
-    lbLineSections2->setMaximumWidth(60);
-    auto* pad = new QHBoxLayout;
-    pad->addWidget(lbStepSize2);
-    pad->addWidget(buildDirectionPad("bbStationDir", stationDirections_));
-    pad->addWidget(lbLineSections2);
-    layout->addLayout(pad);
+    auto* onOff = makeButtonRow({rbStationOn, rbStationOff});
+    onOff->addStretch(1);
+    layout->addLayout(onOff);
+    auto* move = makeGroupBox(page, "gbStationPrefsStationMove", QStringLiteral("Station bewegen"));
+    lbStepSize2 = stepSizeList(move, "lbStepSize2", {"1", "2", "5", "10", "20", "50", "100"});
+    move->setLayout(stepSizeAndPad(move, "lStationPrefsStepSize", lbStepSize2,
+                                   buildDirectionPad("bbStationDir", stationDirections_)));
+    auto* sections =
+        makeGroupBox(page, "gbStationPrefsLineSections", QStringLiteral("Linien-Abschnitte"));
+    lbLineSections2 = makeListBox(sections, "lbLineSections2");
+    lbLineSections2->setMaximumWidth(80);
+    (new QVBoxLayout(sections))->addWidget(lbLineSections2);
+    auto* moveRow = new QHBoxLayout;
+    moveRow->addWidget(move);
+    moveRow->addWidget(sections);
+    moveRow->addStretch(1);
+    layout->addLayout(moveRow);
     tcIndividualProperties = new QTabBar(page);
     tcIndividualProperties->setObjectName(QStringLiteral("tcIndividualProperties"));
+    // All three tabs in full: the panel grows to them rather than hiding one behind arrows.
+    tcIndividualProperties->setUsesScrollButtons(false);
     tcIndividualProperties->addTab(QStringLiteral("Aktuelle Station"));
     tcIndividualProperties->addTab(QStringLiteral("Aktueller Abschnitt"));
     tcIndividualProperties->addTab(QStringLiteral("Abschnitte gleicher Ausrichtung"));
@@ -478,7 +554,15 @@ void TfmEditLineMapLines::buildStationPage(QWidget* page) {
 }
 
 void TfmEditLineMapLines::buildLineTextPage(QWidget* page) {
+    // Three settings of the line's labels, each in its group: where they show, their colours
+    // and the shift of the start or the end label.
     auto* layout = new QVBoxLayout(page);
+    auto* visibleGroup = makeGroupBox(page, "gbLineTextVisible", QStringLiteral("Sichtbarkeit"));
+    auto* visibleRows = new QVBoxLayout(visibleGroup);
+    auto* colorGroup = makeGroupBox(page, "gbLineTextLines", QStringLiteral("Farben"));
+    auto* colorRows = new QVBoxLayout(colorGroup);
+    auto* shiftGroup = makeGroupBox(page, "gbLineTextPosition", QStringLiteral("Verschiebung"));
+    auto* shiftRows = new QVBoxLayout(shiftGroup);
     cbLineTextDefaultVisible = new QCheckBox(QStringLiteral("Voreinstellungen"), page);
     cbLineTextDefaultVisible->setObjectName(QStringLiteral("cbLineTextVisibleDefaultProperties"));
     cbLineTextStart = new QCheckBox(QStringLiteral("Linienanfang"), page);
@@ -486,7 +570,7 @@ void TfmEditLineMapLines::buildLineTextPage(QWidget* page) {
     cbLineTextEnd = new QCheckBox(QStringLiteral("Linienende"), page);
     cbLineTextEnd->setObjectName(QStringLiteral("cbLineTextVisibleEnd"));
     for (QCheckBox* box : {cbLineTextDefaultVisible, cbLineTextStart, cbLineTextEnd})
-        layout->addWidget(box);
+        visibleRows->addWidget(box);
     // The label colours: the map's, or the line's colour for the text and the box.
     cbLineTextColorDefault = new QCheckBox(QStringLiteral("Voreinstellungen übernehmen"), page);
     cbLineTextColorDefault->setObjectName(QStringLiteral("cbLineTextColorDefaultProperties"));
@@ -496,19 +580,23 @@ void TfmEditLineMapLines::buildLineTextPage(QWidget* page) {
         new QCheckBox(QStringLiteral("Hintergrundfarbe aus Linien-Einstellungen"), page);
     cbLineTextLineBackground->setObjectName(QStringLiteral("cbLineTextDefaultLineBackgroundColor"));
     for (QCheckBox* box : {cbLineTextColorDefault, cbLineTextLineColor, cbLineTextLineBackground})
-        layout->addWidget(box);
+        colorRows->addWidget(box);
     // The shift of the start or the end label.
     cbLineTextPosition = new QComboBox(page);
     cbLineTextPosition->setObjectName(QStringLiteral("cbLineTextPosition"));
     cbLineTextPosition->addItems({QStringLiteral("Linienanfang"), QStringLiteral("Linienende")});
-    layout->addWidget(cbLineTextPosition);
+    shiftRows->addWidget(
+        makeLabel(page, "lLineTextPrefsTextPosition", QStringLiteral("Textposition")));
+    shiftRows->addWidget(cbLineTextPosition);
     cbLineTextNoChange = new QCheckBox(QStringLiteral("Keine Verschiebung"), page);
     cbLineTextNoChange->setObjectName(QStringLiteral("cbLineTextNoChange"));
-    layout->addWidget(cbLineTextNoChange);
-    eLineTextHorMove =
-        labelledEdit(page, "eLineTextHorMove", QStringLiteral("Horizontale Verschiebung"), layout);
+    shiftRows->addWidget(cbLineTextNoChange);
+    eLineTextHorMove = labelledEdit(page, "eLineTextHorMove",
+                                    QStringLiteral("Horizontale Verschiebung"), shiftRows);
     eLineTextVerMove =
-        labelledEdit(page, "eLineTextVerMove", QStringLiteral("Vertikale Verschiebung"), layout);
+        labelledEdit(page, "eLineTextVerMove", QStringLiteral("Vertikale Verschiebung"), shiftRows);
+    for (QGroupBox* group : {visibleGroup, colorGroup, shiftGroup})
+        layout->addWidget(group);
     layout->addStretch(1);
     bbSaveLineText = makeButton(page, "btSaveLineText", QStringLiteral("Änderungen speichern"));
     bbCancelLineText =
@@ -674,6 +762,8 @@ void TfmEditLineMapLines::push(MapEditCommandPtr command) {
 }
 
 void TfmEditLineMapLines::afterPageChange() {
+    // A click made before the page changed belongs to the page that is gone.
+    pendingClick_->stop();
     undo_.clear();
     const MapEditorPage page = editor_.state().Page;
     const bool idle = page == MapEditorPage::Idle;
@@ -681,7 +771,10 @@ void TfmEditLineMapLines::afterPageChange() {
     for (QPushButton* button : {bbEditLine, bbEditLineText, bbEditStations, bbEditMultiStations})
         button->setVisible(idle);
     pages_->setCurrentIndex(int(page));
+    rightPanel_->setVisible(!idle);
     gbShow->setVisible(page == MapEditorPage::Line || page == MapEditorPage::Stations);
+    lLineName->setVisible(editor_.state().LineID >= 0);
+    shapeLineColor->setVisible(editor_.state().LineID >= 0);
     if (idle)
         resetLayers();
     lLineName->setText(editor_.state().LineID >= 0
@@ -715,6 +808,9 @@ void TfmEditLineMapLines::refresh() {
     const LineEditState& state = editor_.state();
     filling_ = true;
     fillSectionLists();
+    QPalette bar = shapeLineColor->palette();
+    bar.setColor(QPalette::Window, colorToQColor(state.Drawing.Color));
+    shapeLineColor->setPalette(bar);
     if (state.lineOpen()) {
         bbLineDrawOnOff->setText(state.DrawRun ? QStringLiteral("Stop") : QStringLiteral("Start"));
         rbDraw->setChecked(state.WorkMode == WM_DRAW);
@@ -728,9 +824,8 @@ void TfmEditLineMapLines::refresh() {
         bbDeleteSection->setEnabled(!state.DrawRun && !moving);
         lbLineSections1->setEnabled(!state.DrawRun);
         bbSaveLine->setVisible(!state.DrawRun);
-        cbLineDefaultColor->setChecked(state.Drawing.DefaultColor);
-        selectColorInBox(cobLineColor, state.Drawing.Color);
-        cobLineColor->setEnabled(!state.Drawing.DefaultColor);
+        showColorChoice(lineColor_);
+        showColorChoice(vehicleColor_);
         const std::vector<int> enabled = EnabledDirections(state);
         for (auto it = lineDirections_.begin(); it != lineDirections_.end(); ++it)
             it.value()->setEnabled(std::find(enabled.begin(), enabled.end(), it.key()) !=
@@ -910,8 +1005,7 @@ void TfmEditLineMapLines::redraw() {
     const CursorLook look = LookOfCursor(state);
     const bool straight = look.degree >= 0 && look.degree % 90 == 0;
     const CursorArms arms = CursorArmLengths(editor_.prefs().LineDrawWidth);
-    // The cursor belongs to drawing and placing.
-    const bool onMap = state.lineOpen() || state.stationsOpen();
+    const bool onMap = look.shown;
     preview_->show(&canvas_,
                    onMap ? std::optional<QPoint>(QPoint(state.Cursor.x, state.Cursor.y))
                          : std::nullopt,
@@ -1008,14 +1102,24 @@ void TfmEditLineMapLines::bbCancelMultiStationsClick() {
     afterPageChange();
 }
 
+int TfmEditLineMapLines::singleClickWait() {
+    return std::min(QGuiApplication::styleHints()->mouseDoubleClickInterval(), 180);
+}
+
 void TfmEditLineMapLines::mapClicked(int x, int y, Qt::MouseButton button) {
     LineEditState& state = editor_.state();
     if (state.stationsOpen()) {
         if (button == Qt::RightButton) {
+            // A left click just before belongs to the station it was made for.
+            if (pendingClick_->isActive()) {
+                pendingClick_->stop();
+                push(MapEdits::placeStationByClick(pendingClickAt_.x(), pendingClickAt_.y()));
+            }
             ChooseNextStation(state);
             refresh();
-        } else {
-            push(MapEdits::placeStationByClick(x, y));
+        } else if (button == Qt::LeftButton) {
+            pendingClickAt_ = QPoint(x, y);
+            pendingClick_->start(singleClickWait());
         }
     } else if (state.lineOpen() && ClickOnMap(state, editor_.prefs(), x, y)) {
         refresh();
@@ -1023,6 +1127,8 @@ void TfmEditLineMapLines::mapClicked(int x, int y, Qt::MouseButton button) {
 }
 
 void TfmEditLineMapLines::mapDoubleClicked(int, int) {
+    // The second press of a double click came as a click first: neither click places.
+    pendingClick_->stop();
     if (editor_.state().stationsOpen())
         bbStationAutoClick();
 }

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -19,6 +20,7 @@ class QScrollArea;
 class QStackedWidget;
 class QStatusBar;
 class QTabBar;
+class QTimer;
 
 namespace ruvitrax {
 
@@ -57,9 +59,13 @@ public:
     void bbCancelLineTextClick();
     void bbSaveMultiStationsClick();
     void bbCancelMultiStationsClick();
-    // A click on the map, as the preview reports it (map pixels).
+    // A click on the map, as the preview reports it (map pixels). In station mode a left click
+    // places the station only after singleClickWait(), so that a double click ("Auto") can
+    // take its place.
     void mapClicked(int x, int y, Qt::MouseButton button);
     void mapDoubleClicked(int x, int y);
+    // The platform's double-click time, but at most 180 ms, so that placing never lags.
+    static int singleClickWait();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -71,6 +77,20 @@ private:
     void buildLineTextPage(QWidget* page);
     void buildMultiStationPage(QWidget* page);
     QWidget* buildDirectionPad(const char* prefix, QHash<int, QPushButton*>& buttons);
+
+    // A colour of the open line on this map with its "from preferences" box; the line colour
+    // and the vehicle colour work alike.
+    struct ColorChoice {
+        QCheckBox* fromPreferences;
+        QComboBox* colors;
+        bool LineDrawProperties::*useDefault;
+        int LineDrawProperties::*color;
+    };
+    ColorChoice addColorChoice(QWidget* parent, QLayout* layout, const char* boxName,
+                               const QString& caption, const char* colorsName,
+                               bool LineDrawProperties::*useDefault,
+                               int LineDrawProperties::*color);
+    void showColorChoice(const ColorChoice& choice);
 
     // Runs one editing step on the undo stack, then shows the new state.
     void push(MapEditCommandPtr command);
@@ -89,6 +109,8 @@ private:
     QImage canvas_; // the preview's picture, drawn over for every change
     bool filling_ = false;
     bool askingDirection_ = false;
+    QTimer* pendingClick_; // a left click on the map in station mode, not yet placed
+    QPoint pendingClickAt_;
     QString deleteCaption_;
     QString deleteAllCaption_;
 
@@ -98,11 +120,13 @@ private:
     QPushButton* bbEditStations;
     QPushButton* bbEditMultiStations;
     QLabel* lLineName;
+    QFrame* shapeLineColor;
     QWidget* gbShow;
     QHash<TShowElement, QCheckBox*> showBoxes_;
     QScrollArea* scrollPreview;
     LineMapPreview* preview_;
     QStackedWidget* pages_;
+    QWidget* rightPanel_;
     QStatusBar* InfoStatusBar;
 
     // tsLinePrefs
@@ -115,8 +139,8 @@ private:
     QListWidget* lbLineSections1;
     QPushButton* bbDeleteSection;
     QPushButton* bbDeleteAllSections;
-    QCheckBox* cbLineDefaultColor;
-    QComboBox* cobLineColor;
+    ColorChoice lineColor_;    // cbLineDefaultColor, cobLineColor
+    ColorChoice vehicleColor_; // cbVehicleDefaultColor, cobVehicleColor
     QPushButton* bbSaveLine;
     QPushButton* bbCancelLine;
 

@@ -486,6 +486,7 @@ QString SectionListEntry(const TLineSection& section) {
 CursorLook LookOfCursor(const LineEditState& state) {
     CursorLook look;
     look.degree = state.PendingDegree;
+    look.shown = state.stationsOpen() || (state.lineOpen() && state.WorkMode != WM_MOVE);
     if (state.stationsOpen()) {
         const bool placed = state.CurrentStation >= 0 &&
                             size_t(state.CurrentStation) < state.Stations.size() &&

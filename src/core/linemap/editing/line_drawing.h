@@ -72,8 +72,11 @@ bool SetLineDrawProperties(LineEditState& state, const TLineMapPrefs& prefs,
 QString SectionListEntry(const TLineSection& section);
 
 // The cursor as drawn: red when it stands on the line (outside the sections that move along
-// while adapting), with that section's direction for its shape.
+// while adapting), with that section's direction for its shape; in station mode red while the
+// current station has no place. Moving sections needs no cursor, so it is shown only while
+// drawing, adapting or placing stations.
 struct CursorLook {
+    bool shown = false;
     bool red = false;
     int degree = -1;
 };
