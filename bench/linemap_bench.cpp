@@ -168,6 +168,50 @@ void BM_RepaintChangedAreaZoom1(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintChangedAreaZoom1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// One step of the line editor: line 1 is edited and its last section grows and shrinks by a
+// raster step in turn; the editor measures where the edited line was and is, and repaints
+// that area of its kept picture.
+void BM_EditorStepZoom1(benchmark::State& state) {
+    QImage image(kMapWidth, kMapHeight, QImage::Format_RGB32);
+    const MapLine& line = theMap().Lines.front();
+    LineMapEditState edits[2];
+    for (LineMapEditState& edit : edits) {
+        edit.CurrentLineID = line.LineID;
+        edit.CurrentLineColor = line.Color;
+        edit.CurrentLineWidth = 6;
+        edit.LineMode = true;
+        for (const MapSection& s : line.Sections) {
+            TLineSection section;
+            section.StartX = s.StartX;
+            section.StartY = s.StartY;
+            section.EndX = s.EndX;
+            section.EndY = s.EndY;
+            section.Degree = s.Degree;
+            edit.Sections.push_back(section);
+        }
+    }
+    TLineSection& grown = edits[1].Sections.back();
+    grown.EndX += DegreeStepX(grown.Degree) * kRaster;
+    grown.EndY += DegreeStepY(grown.Degree) * kRaster;
+    LineMapDrawOptions options;
+    options.PrintOutlines = false;
+    {
+        QPainter painter(&image);
+        DrawLineMap(painter, theMap(), thePrefs(), options);
+    }
+    QRect before;
+    int step = 0;
+    for (auto _ : state) {
+        options.Edit = &edits[step++ % 2];
+        const QRect now = LineMapEditLayerBounds(theMap(), thePrefs(), options);
+        options.Area = before | now;
+        before = now;
+        QPainter painter(&image);
+        DrawLineMap(painter, theMap(), thePrefs(), options);
+    }
+}
+BENCHMARK(BM_EditorStepZoom1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_RenderNewImageZoom1(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(RenderLineMapImage(theMap(), thePrefs(), LineMapDrawOptions{}));

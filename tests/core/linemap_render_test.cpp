@@ -315,18 +315,6 @@ TEST_F(LineMapRenderTest, PicturesGetTheNamesAndTheRasterAsTheyAreDrawnOneByOne)
     }
 }
 
-// The largest difference of two same-sized images in any colour channel of any pixel.
-int largestChannelDifference(const QImage& a, const QImage& b) {
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
-                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
-        }
-    return largest;
-}
-
 TEST_F(LineMapRenderTest, BandsAndRepaintedAreasGiveThePixelsOfOneDrawingInOneGo) {
     // A large picture is drawn in bands on the cores at once; a painter with a clip of its own
     // draws it in one go. A repainted area changes its own pixels only, to those of the whole
@@ -361,6 +349,62 @@ TEST_F(LineMapRenderTest, BandsAndRepaintedAreasGiveThePixelsOfOneDrawingInOneGo
         QPainter(&outside).fillRect(area, untouched);
         EXPECT_EQ(boundsOfInk(outside, outside.rect(), untouched), QRect()) << zoom;
     }
+}
+
+TEST_F(LineMapRenderTest, APreviewRepaintsOnlyWhereTheEditedLineWasAndIs) {
+    // Line 1 is edited: a section moves down and its station with its name moves along. The
+    // picture of the first state, repainted in the union of both states' bounds, becomes the
+    // picture of the second; the bounds hold the line, the name and the junction mark.
+    constexpr int kSmoothing = 8;
+    auto stateAt = [](int y) {
+        LineMapEditState edit;
+        edit.CurrentLineID = 1;
+        edit.CurrentLineColor = MakeColor(255, 0, 255);
+        edit.CurrentLineWidth = 6;
+        TLineSection section;
+        section.StartX = 100;
+        section.StartY = y;
+        section.EndX = 300;
+        section.EndY = y;
+        section.Degree = 90;
+        edit.Sections = {section};
+        edit.Junctions = {TLineConnection{1, 1, true, 300, y, 0}};
+        edit.Stations = {TLineStation{9, QStringLiteral("Long Station Name"), 1, true, 200, y}};
+        edit.StationMode = true;
+        return edit;
+    };
+    const LineMapEditState before = stateAt(480), after = stateAt(540);
+    LineMapDrawOptions options;
+    options.PrintOutlines = false;
+    auto boundsOf = [&](const LineMapEditState& edit) {
+        options.Edit = &edit;
+        return LineMapEditLayerBounds(map_, prefs_, options);
+    };
+    const QRect area = boundsOf(before) | boundsOf(after);
+    const std::string areaText = QStringLiteral("%1,%2 %3x%4")
+                                     .arg(area.x())
+                                     .arg(area.y())
+                                     .arg(area.width())
+                                     .arg(area.height())
+                                     .toStdString();
+    EXPECT_TRUE(area.contains(QRect(100, 477, 200, 6))) << areaText;
+    EXPECT_TRUE(area.contains(QRect(100, 537, 200, 6))) << areaText;
+    EXPECT_LT(area.width() * area.height(), 800 * 600 / 4) << areaText;
+
+    options.Edit = &after;
+    const QImage expected = RenderLineMapImage(map_, prefs_, options);
+    options.Edit = &before;
+    QImage repainted = RenderLineMapImage(map_, prefs_, options);
+    const QRect nameBefore = boundsOfDark(repainted, QRect(100, 440, 300, 40));
+    EXPECT_FALSE(nameBefore.isNull()) << "the station's name above the line";
+    options.Edit = &after;
+    options.Area = area;
+    {
+        QPainter painter(&repainted);
+        DrawLineMap(painter, map_, prefs_, options);
+    }
+    EXPECT_LE(largestChannelDifference(repainted, expected), kSmoothing);
+    EXPECT_TRUE(area.contains(nameBefore)) << areaText;
 }
 
 TEST_F(LineMapRenderTest, AMalformedMapDrawsWhatItCan) {

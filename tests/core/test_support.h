@@ -4,6 +4,7 @@
 #include "util/messages.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -60,6 +61,11 @@ private:
 // own definitions, no project open, no project file stamped yet, the default project
 // parameters, and ProgramDir at the build's folder of default files.
 void resetProjectState();
+
+// The largest difference of two same-sized pictures in any colour channel of any pixel (256
+// when their sizes differ). Two drawings of the same thing whose shapes were cut at different
+// places differ by a few levels at smoothed edges; anything missing or misplaced by far more.
+int largestChannelDifference(const QImage& a, const QImage& b);
 
 // A test with a fresh program state and an empty folder for project files.
 class ProjectFolderTest : public ::testing::Test {

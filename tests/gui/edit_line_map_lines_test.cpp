@@ -4,6 +4,7 @@
 #include "linemap/editing/line_drawing.h"
 #include "linemap/editing/line_store.h"
 #include "linemap/editing/text_rules.h"
+#include "linemap/line_map_renderer.h"
 #include "store/lookups.h"
 #include "store/project_file.h"
 #include "util/messages.h"
@@ -101,6 +102,60 @@ TEST_F(EditLineMapLines, DrawsBySectionButtonsAndKeysUndoesRedoesAndSaves) {
                         std::min(s.StartY, s.EndY) == 860);
     EXPECT_TRUE(stub);
     EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath("images/line_map_1.jpg")));
+}
+
+// After each editing step the preview repaints only where the edited line drew before and
+// draws now; the picture must still be the whole map drawn for the editor's state.
+TEST_F(EditLineMapLines, ThePreviewRepaintedStepByStepIsTheWholeMapOfItsState) {
+    auto expectWholeMap = [&](const char* when) {
+        ASSERT_FALSE(window.editor().state().pendingSection()) << when;
+        const LineMapEditState edit = window.editor().preview();
+        LineMapDrawOptions options;
+        options.ShowElements = 0;
+        const std::pair<TShowElement, const char*> layers[] = {
+            {SHOW_RASTER, "cbShowRaster"},
+            {SHOW_IMAGE, "cbShowImage"},
+            {SHOW_LINES, "cbShowLines"},
+            {SHOW_STATIONS, "cbShowStations"},
+            {SHOW_MULTIPLE_STATIONS, "cbShowMultipleStations"}};
+        for (const auto& [layer, box] : layers)
+            if (child<QCheckBox>(&window, box)->isChecked())
+                options.ShowElements |= showElementBit(layer);
+        options.PrintOutlines = false;
+        options.Edit = &edit;
+        const QImage whole =
+            RenderLineMapImage(window.editor().content(), window.editor().prefs(), options);
+        EXPECT_LE(test::largestChannelDifference(window.previewImage(), whole), 8) << when;
+    };
+    chooseLine(QStringLiteral("5"));
+    press("bbEditLine");
+    window.editor().state().Cursor = {500, 880};
+    // Down below the line's lowest point and to the right, then all of it undone: the area
+    // to repaint is where the run was, beyond where the line is now.
+    press("bbLineDrawOnOff");
+    for (const char* direction : {"bbDir180", "bbDir180", "bbDir180", "bbDir90", "bbDir90"})
+        press(direction);
+    press("bbLineDrawOnOff");
+    expectWholeMap("after a run with a turn");
+    for (int step = 0; step < 6; ++step)
+        QTest::keySequence(&window, QKeySequence::Undo);
+    if (window.editor().state().DrawRun)
+        press("bbLineDrawOnOff");
+    expectWholeMap("after the run was undone");
+    press("bbCancelLine");
+    expectWholeMap("after the line was closed");
+
+    chooseLine(QStringLiteral("1"));
+    press("bbEditStations");
+    auto* stations = child<QListWidget>(&window, "lbStations");
+    stations->setCurrentRow(
+        stations->row(stations->findItems(QStringLiteral("Stadtpark"), Qt::MatchExactly).value(0)));
+    press("rbStationOff");
+    expectWholeMap("after a station's place was taken away");
+    press("bbStationAuto");
+    expectWholeMap("after the station was placed again");
+    QTest::keySequence(&window, QKeySequence::Undo);
+    expectWholeMap("after the placing was undone");
 }
 
 TEST_F(EditLineMapLines, PlacesAStationWithAutoAndUndoesIt) {

@@ -16,6 +16,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPicture>
 
 #include <algorithm>
 #include <cmath>
@@ -98,7 +99,10 @@ public:
         picture_ = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
     }
 
-    void draw() {
+    // With `editLayerOnly` only what depends on the editing state is drawn: the sections of
+    // the line being edited, its stations and the junction marks.
+    void draw(bool editLayerOnly = false, QRect* measured = nullptr) {
+        measured_ = measured;
         if (visible_.isEmpty())
             return;
         p_.save();
@@ -106,6 +110,11 @@ public:
         p_.setRenderHint(QPainter::TextAntialiasing, true);
         if (visible_ != QRect(QPoint(0, 0), size_))
             p_.setClipRect(visible_, Qt::IntersectClip);
+        if (editLayerOnly) {
+            drawEditLayer();
+            p_.restore();
+            return;
+        }
         if (!fillBackgroundWithRaster()) {
             p_.fillRect(visible_, colorToQColor(prefs_.BackgroundColor));
             if (shows(SHOW_IMAGE) && !background_.isNull())
@@ -117,23 +126,38 @@ public:
             drawLines();
             drawLineTexts();
         }
+        drawCurrentLineAndLabel();
+        if (shows(SHOW_STATIONS) || shows(SHOW_MULTIPLE_STATIONS)) {
+            drawStations();
+            if (edit_ && edit_->StationMode)
+                drawCurrentStations();
+        }
+        if (editing())
+            drawJunctions();
+        p_.restore();
+    }
+
+private:
+    void drawCurrentLineAndLabel() {
         const int current = edit_ ? edit_->CurrentLineID : -1;
         if (current != -1)
             drawCurrentLine();
         if (current > 0)
             if (const MapLine* line = content_.line(current))
                 drawLineText(*line, false);
-        if (shows(SHOW_STATIONS) || shows(SHOW_MULTIPLE_STATIONS)) {
-            drawStations();
-            if (edit_ && edit_->StationMode)
-                drawCurrentStations();
-        }
-        if (edit_ && (edit_->StationMode || edit_->LineMode))
-            drawJunctions();
-        p_.restore();
     }
 
-private:
+    // The edited line's label stands where the stored map puts it: it is not part of what an
+    // editing state changes.
+    void drawEditLayer() {
+        if (edit_ && edit_->CurrentLineID != -1)
+            drawCurrentLine();
+        if ((shows(SHOW_STATIONS) || shows(SHOW_MULTIPLE_STATIONS)) && edit_ && edit_->StationMode)
+            drawCurrentStations();
+        if (editing())
+            drawJunctions();
+    }
+
     bool shows(TShowElement element) const {
         return (options_.ShowElements & showElementBit(element)) != 0;
     }
@@ -141,7 +165,12 @@ private:
     bool editing() const { return edit_ && (edit_->StationMode || edit_->LineMode); }
     // Whether something within `box` can show: a band or a repainted area skips the rest
     // before the painter would clip it pixel row by pixel row.
-    bool inView(const QRectF& box) const { return box.intersects(visible_); }
+    // While measuring, every box asked about is added to the measured bounds.
+    bool inView(const QRectF& box) {
+        if (measured_)
+            *measured_ |= box.toAlignedRect();
+        return box.intersects(visible_);
+    }
 
     QFont mapFont(const TLineMapFont& font, bool scaled) const {
         QFont result(font.Name.isEmpty() ? QStringLiteral("Arial") : font.Name);
@@ -957,6 +986,8 @@ private:
                 continue;
             previous = &junction;
             const int x = sc(junction.X), y = sc(junction.Y);
+            if (!inView(QRectF(x - half - 1, y - half - 1, 2 * half + 3, 2 * half + 3)))
+                continue;
             p_.drawRect(insideBox(x - half, y - half, 2 * half + 1, 2 * half + 1));
         }
     }
@@ -969,6 +1000,7 @@ private:
     QSize size_;
     const QImage& background_;
     QRect visible_;
+    QRect* measured_ = nullptr;
     bool zoomed_ = false;
     int symbol_ = 6;
     int g_ = 3;
@@ -1006,6 +1038,24 @@ void DrawLineMap(QPainter& painter, const LineMapContent& content, const TLineMa
         });
     if (!inBands)
         MapPainter(painter, content, prefs, options, size, options.Area, background).draw();
+}
+
+QRect LineMapEditLayerBounds(const LineMapContent& content, const TLineMapPrefs& prefs,
+                             const LineMapDrawOptions& options) {
+    if (!options.Edit)
+        return {};
+    // Every part of the layer is checked against the visible area before it is drawn; those
+    // boxes, recorded while drawing into a picture that is thrown away, are the bounds.
+    // Smoothing may reach a pixel beyond them.
+    QRect measured;
+    QPicture unused;
+    {
+        QPainter painter(&unused);
+        MapPainter(painter, content, prefs, options, LineMapOutputSize(prefs, options), QRect(),
+                   QImage())
+            .draw(true, &measured);
+    }
+    return measured.isEmpty() ? QRect() : measured.adjusted(-2, -2, 2, 2);
 }
 
 QImage RenderLineMapImage(const LineMapContent& content, const TLineMapPrefs& prefs,

@@ -54,6 +54,13 @@ QSize LineMapOutputSize(const TLineMapPrefs& prefs, const LineMapDrawOptions& op
 void DrawLineMap(QPainter& painter, const LineMapContent& content, const TLineMapPrefs& prefs,
                  const LineMapDrawOptions& options, QString* warning = nullptr);
 
+// Where a drawing with these options puts what depends on the editing state (the sections of
+// the line being edited, its stations with their names and the junction marks), in output
+// pixels; empty without an editing state. Between two states over the same stored map and options
+// only the union of their bounds changes, so a preview repaints just that area.
+QRect LineMapEditLayerBounds(const LineMapContent& content, const TLineMapPrefs& prefs,
+                             const LineMapDrawOptions& options);
+
 // The map drawn into a new image of the output size (a null image when the size is empty or
 // beyond what an image can hold).
 QImage RenderLineMapImage(const LineMapContent& content, const TLineMapPrefs& prefs,

@@ -46,24 +46,32 @@ public:
     std::function<void(int, int, Qt::MouseButton)> clicked;
     std::function<void(int, int)> doubleClicked;
 
-    // The image stays the window's: it is drawn over again for every change.
+    // The image stays the window's: it is drawn over again for every change, in `changed`
+    // when only that area changed.
     void show(const QImage* image, std::optional<QPoint> cursor, bool red, bool diagonalCross,
-              CursorArms arms) {
+              CursorArms arms, std::optional<QRect> changed = std::nullopt) {
+        const QRect oldCursor = cursorArea();
         image_ = image;
         cursor_ = cursor;
         red_ = red;
         diagonal_ = diagonalCross;
         arms_ = arms;
-        setFixedSize(image->size());
-        update();
+        if (size() != image->size()) {
+            setFixedSize(image->size());
+            update();
+        } else if (!changed) {
+            update();
+        } else {
+            update(*changed | oldCursor | cursorArea());
+        }
     }
     const QImage& image() const { return image_ ? *image_ : empty_; }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
         if (image_)
-            painter.drawImage(0, 0, *image_);
+            painter.drawImage(event->rect(), *image_, event->rect());
         if (!cursor_)
             return;
         // Not-xor shows the cursor in the inverse of what lies under it, so it stays visible on
@@ -94,6 +102,13 @@ protected:
     }
 
 private:
+    QRect cursorArea() const {
+        if (!cursor_)
+            return {};
+        const int reach = std::max(arms_.diagonal, arms_.horizontalOrVertical) + 3;
+        return QRect(*cursor_ - QPoint(reach, reach), QSize(2 * reach + 1, 2 * reach + 1));
+    }
+
     const QImage* image_ = nullptr;
     QImage empty_;
     std::optional<QPoint> cursor_;
@@ -103,6 +118,22 @@ private:
 };
 
 namespace {
+
+// Where the window draws over the map: the section being drawn and, while sections are moved,
+// the marks where they tear off.
+QRect windowMarksArea(const LineEditState& state, int lineWidth) {
+    QRect area;
+    const int reach = lineWidth + 2;
+    if (const std::optional<TLineSection> pending = state.pendingSection())
+        area |=
+            QRect(QPoint(pending->StartX, pending->StartY), QPoint(pending->EndX, pending->EndY))
+                .normalized()
+                .adjusted(-reach, -reach, reach, reach);
+    if (state.lineOpen() && state.WorkMode == WM_MOVE)
+        for (const MapPoint& p : MoveTearPoints(state))
+            area |= QRect(p.x - reach, p.y - reach, 2 * reach + 1, 2 * reach + 1);
+    return area;
+}
 
 const int kDirections[] = {315, 0, 45, 270, -1, 90, 225, 180, 135};
 const char* const kArrows[] = {"↖", "↑", "↗", "←", "", "→", "↙", "↓", "↘"};
@@ -971,14 +1002,27 @@ void TfmEditLineMapLines::redraw() {
             options.ShowElements |= showElementBit(it.key());
     options.PrintOutlines = false;
     options.Edit = &edit;
+    const LineMapContent& content = editor_.content();
     // Drawing over the kept image saves allocating and clearing a picture of the map's size
-    // for every step: on a map of 4,000 x 3,000 pixels a redraw takes about a quarter of the
-    // time of a new picture.
+    // for every step, and over the same ground only the area the editing state drew in before
+    // and draws in now is drawn again.
     const QSize size = LineMapOutputSize(editor_.prefs(), options);
+    const PreviewGround ground{editor_.contentRevision(), options.ShowElements,
+                               edit.CurrentLineID,        edit.LineMode,
+                               edit.StationMode,          askingDirection_};
+    const QRect editArea = LineMapEditLayerBounds(content, editor_.prefs(), options) |
+                           windowMarksArea(state, editor_.prefs().LineDrawWidth);
+    const bool sameGround = canvas_.size() == size && ground == previewGround_ && !askingDirection_;
+    const QRect changed = sameGround ? previewEditArea_ | editArea : QRect();
+    previewGround_ = ground;
+    previewEditArea_ = editArea;
     if (canvas_.size() != size)
         canvas_ = QImage(size, QImage::Format_RGB32);
     QPainter painter(&canvas_);
-    DrawLineMap(painter, editor_.content(), editor_.prefs(), options);
+    if (!sameGround || !changed.isEmpty()) {
+        options.Area = changed;
+        DrawLineMap(painter, content, editor_.prefs(), options);
+    }
     if (const std::optional<TLineSection> pending = state.pendingSection()) {
         painter.setPen(QPen(colorToQColor(state.Drawing.Color), editor_.prefs().LineDrawWidth));
         painter.drawLine(pending->StartX, pending->StartY, pending->EndX, pending->EndY);
@@ -1009,7 +1053,8 @@ void TfmEditLineMapLines::redraw() {
     preview_->show(&canvas_,
                    onMap ? std::optional<QPoint>(QPoint(state.Cursor.x, state.Cursor.y))
                          : std::nullopt,
-                   look.red, straight && arms.diagonal < 7, arms);
+                   look.red, straight && arms.diagonal < 7, arms,
+                   sameGround ? std::optional<QRect>(changed) : std::nullopt);
     if (onMap)
         scrollPreview->ensureVisible(state.Cursor.x, state.Cursor.y, 40, 40);
 }

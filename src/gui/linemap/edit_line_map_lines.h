@@ -107,6 +107,19 @@ private:
     LineMapEditor editor_;
     QUndoStack undo_;
     QImage canvas_; // the preview's picture, drawn over for every change
+    // What the preview's picture was drawn from. Over the same stored map, layers and line the
+    // picture changes only where the editing state drew before and draws now.
+    struct PreviewGround {
+        int contentRevision = -1;
+        TShowElements show = 0;
+        int currentLine = -1;
+        bool lineMode = false;
+        bool stationMode = false;
+        bool askingDirection = false;
+        bool operator==(const PreviewGround&) const = default;
+    };
+    PreviewGround previewGround_;
+    QRect previewEditArea_;
     bool filling_ = false;
     bool askingDirection_ = false;
     QTimer* pendingClick_; // a left click on the map in station mode, not yet placed

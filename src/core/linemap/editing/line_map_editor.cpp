@@ -26,6 +26,7 @@ const LineMapContent& LineMapEditor::content() {
     if (contentStale_) {
         content_ = ReadLineMapContent(mapID_, prefs_);
         contentStale_ = false;
+        ++contentRevision_;
     }
     return content_;
 }

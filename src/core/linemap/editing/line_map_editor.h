@@ -28,6 +28,9 @@ public:
     // The stored map, read again after the tables changed.
     const LineMapContent& content();
     void tablesChanged() { contentStale_ = true; }
+    // Counts the readings of the stored map and its preferences: a picture drawn at the same
+    // count shows the same stored map.
+    int contentRevision() const { return contentRevision_; }
     // What the renderer draws over the stored map for the open line.
     LineMapEditState preview() const;
 
@@ -67,6 +70,7 @@ private:
     LineEditState state_;
     LineMapContent content_;
     bool contentStale_ = true;
+    int contentRevision_ = 0;
     OtherLinePlaces otherPlaces_;
     TMultiStationArray multiStations_;
     std::function<bool()> swapQuestion_;
