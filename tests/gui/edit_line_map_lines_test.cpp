@@ -158,6 +158,29 @@ TEST_F(EditLineMapLines, ThePreviewRepaintedStepByStepIsTheWholeMapOfItsState) {
     expectWholeMap("after the placing was undone");
 }
 
+// The arrow keys steer the cursor wherever the focus is while a line is open, also in the
+// lists that would move their selection with them; in Idle they are the line list's again.
+TEST_F(EditLineMapLines, ArrowKeysSteerFromAnyListWhileALineIsOpen) {
+    auto* lines = child<QListWidget>(&window, "lbLines");
+    chooseLine(QStringLiteral("4"));
+    lines->setFocus();
+    QTest::keyClick(lines, Qt::Key_Down);
+    EXPECT_EQ(lines->currentItem()->text(), QStringLiteral("5"));
+    press("bbEditLine");
+    window.editor().state().Cursor = {500, 880};
+    auto* sections = child<QListWidget>(&window, "lbLineSections1");
+    const int selected = sections->currentRow();
+    sections->setFocus();
+    QTest::keyClick(sections, Qt::Key_Up);
+    QTest::keyClick(sections, Qt::Key_Right);
+    EXPECT_EQ(window.editor().state().Cursor, (MapPoint{520, 860}));
+    EXPECT_EQ(sections->currentRow(), selected);
+    press("bbCancelLine");
+    lines->setFocus();
+    QTest::keyClick(lines, Qt::Key_Up);
+    EXPECT_EQ(lines->currentItem()->text(), QStringLiteral("4"));
+}
+
 TEST_F(EditLineMapLines, PlacesAStationWithAutoAndUndoesIt) {
     chooseLine(QStringLiteral("1"));
     press("bbEditStations");

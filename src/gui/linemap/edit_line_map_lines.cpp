@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyleHints>
@@ -243,6 +244,7 @@ TfmEditLineMapLines::TfmEditLineMapLines(QWidget* parent) : QDialog(parent) {
         });
     }
     resetLayers();
+    addSteeringKeys();
     shapeLineColor = new QFrame(this);
     shapeLineColor->setObjectName(QStringLiteral("shapeLineColor"));
     shapeLineColor->setFrameShape(QFrame::Box);
@@ -837,6 +839,8 @@ void TfmEditLineMapLines::afterPageChange() {
 
 void TfmEditLineMapLines::refresh() {
     const LineEditState& state = editor_.state();
+    for (QShortcut* key : steeringKeys_)
+        key->setEnabled(state.lineOpen() || state.stationsOpen());
     filling_ = true;
     fillSectionLists();
     QPalette bar = shapeLineColor->palette();
@@ -1178,22 +1182,42 @@ void TfmEditLineMapLines::mapDoubleClicked(int, int) {
         bbStationAutoClick();
 }
 
-void TfmEditLineMapLines::keyPressEvent(QKeyEvent* event) {
-    // The arrow keys and the number pad steer like the direction buttons.
-    static const QHash<int, int> keys = {
+void TfmEditLineMapLines::steerByKey(int degree) {
+    const QHash<int, QPushButton*>& buttons =
+        editor_.state().stationsOpen() ? stationDirections_ : lineDirections_;
+    if (QPushButton* button = buttons.value(degree); button && button->isEnabled())
+        directionClick(degree);
+}
+
+void TfmEditLineMapLines::addSteeringKeys() {
+    // While a line or its stations are open the arrow keys and their number pad places steer
+    // wherever the focus is, except in a text field: as shortcuts they come before the lists
+    // and the map's scroll area, which would take them for themselves.
+    const std::pair<Qt::Key, int> keys[] = {
         {Qt::Key_Up, 0},      {Qt::Key_Right, 90},     {Qt::Key_Down, 180}, {Qt::Key_Left, 270},
-        {Qt::Key_8, 0},       {Qt::Key_9, 45},         {Qt::Key_6, 90},     {Qt::Key_3, 135},
-        {Qt::Key_2, 180},     {Qt::Key_1, 225},        {Qt::Key_4, 270},    {Qt::Key_7, 315},
         {Qt::Key_PageUp, 45}, {Qt::Key_PageDown, 135}, {Qt::Key_End, 225},  {Qt::Key_Home, 315},
+    };
+    for (const auto& [key, degree] : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setEnabled(false);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, degree = degree] { steerByKey(degree); });
+        steeringKeys_.append(shortcut);
+    }
+}
+
+void TfmEditLineMapLines::keyPressEvent(QKeyEvent* event) {
+    // The digits of the number pad steer like the direction buttons, even in a text field;
+    // the other digits only outside one.
+    static const QHash<int, int> keys = {
+        {Qt::Key_8, 0},   {Qt::Key_9, 45},  {Qt::Key_6, 90},  {Qt::Key_3, 135},
+        {Qt::Key_2, 180}, {Qt::Key_1, 225}, {Qt::Key_4, 270}, {Qt::Key_7, 315},
     };
     const auto it = keys.constFind(event->key());
     const bool onMap = editor_.state().lineOpen() || editor_.state().stationsOpen();
     if (it != keys.constEnd() && onMap &&
         (event->modifiers() & Qt::KeypadModifier || !qobject_cast<QLineEdit*>(focusWidget()))) {
-        const QHash<int, QPushButton*>& buttons =
-            editor_.state().stationsOpen() ? stationDirections_ : lineDirections_;
-        if (QPushButton* button = buttons.value(it.value()); button && button->isEnabled())
-            directionClick(it.value());
+        steerByKey(it.value());
         event->accept();
         return;
     }

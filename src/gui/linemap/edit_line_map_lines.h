@@ -9,6 +9,7 @@
 #include <QUndoStack>
 
 class QCheckBox;
+class QShortcut;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -69,6 +70,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void addSteeringKeys();
+    void steerByKey(int degree);
     void reject() override;
 
 private:
@@ -106,6 +109,7 @@ private:
 
     LineMapEditor editor_;
     QUndoStack undo_;
+    QList<QShortcut*> steeringKeys_;
     QImage canvas_; // the preview's picture, drawn over for every change
     // What the preview's picture was drawn from. Over the same stored map, layers and line the
     // picture changes only where the editing state drew before and draws now.
