@@ -12,7 +12,7 @@ namespace {
 
 using IdMap = std::unordered_map<std::string, int>;
 
-QString quoted(std::string_view text) {
+QString quotedValue(std::string_view text) {
     return u'"' + QString::fromUtf8(text.data(), qsizetype(text.size())) + u'"';
 }
 
@@ -116,7 +116,7 @@ private:
             return true;
         }
         if (!parseFeedTime(text, seconds))
-            return fail(table, QStringLiteral("bad time %1 in %2").arg(quoted(text), name));
+            return fail(table, QStringLiteral("bad time %1 in %2").arg(quotedValue(text), name));
         return true;
     }
 
@@ -149,7 +149,8 @@ private:
             stop.code = t.text(code);
             stop.csvLine = t.line();
             if (!stopIndex_.emplace(stop.id, int(feed_.stops.size())).second)
-                return fail(t, QStringLiteral("stop_id %1 appears twice").arg(quoted(stop.id)));
+                return fail(t,
+                            QStringLiteral("stop_id %1 appears twice").arg(quotedValue(stop.id)));
             parents.emplace_back(t.value(parent));
             feed_.stops.push_back(std::move(stop));
         }
@@ -162,7 +163,7 @@ private:
             if (p < 0) {
                 error = QStringLiteral("stops.txt line %1: parent_station %2 is not a stop")
                             .arg(feed_.stops[s].csvLine)
-                            .arg(quoted(parents[s]));
+                            .arg(quotedValue(parents[s]));
                 return false;
             }
             feed_.stops[s].parent = p;
@@ -205,13 +206,14 @@ private:
             route.longName = t.text(longName);
             route.color = t.text(color);
             if (!parseInteger(t.value(type), route.type))
-                return fail(t, QStringLiteral("bad route_type %1").arg(quoted(t.value(type))));
+                return fail(t, QStringLiteral("bad route_type %1").arg(quotedValue(t.value(type))));
             if (!route.agencyId.empty() &&
                 std::find(agencyIds_.begin(), agencyIds_.end(), route.agencyId) == agencyIds_.end())
                 return fail(t, QStringLiteral("agency_id %1 is not in agency.txt")
-                                   .arg(quoted(route.agencyId)));
+                                   .arg(quotedValue(route.agencyId)));
             if (!routeIndex_.emplace(route.id, int(feed_.routes.size())).second)
-                return fail(t, QStringLiteral("route_id %1 appears twice").arg(quoted(route.id)));
+                return fail(t,
+                            QStringLiteral("route_id %1 appears twice").arg(quotedValue(route.id)));
             route.included = routeWanted(route);
             feed_.routes.push_back(std::move(route));
         }
@@ -255,20 +257,21 @@ private:
         while (file.next()) {
             FeedService& service = feed_.services[size_t(serviceFor(t.value(id)))];
             if (service.hasCalendar)
-                return fail(t,
-                            QStringLiteral("service_id %1 appears twice").arg(quoted(t.value(id))));
+                return fail(
+                    t, QStringLiteral("service_id %1 appears twice").arg(quotedValue(t.value(id))));
             service.hasCalendar = true;
             for (int d = 0; d < 7; ++d) {
                 const std::string_view flag = t.value(dayColumns[d]);
                 if (flag != "0" && flag != "1")
                     return fail(t, QStringLiteral("%1 must be 0 or 1, not %2")
-                                       .arg(QLatin1String(kDays[d]), quoted(flag)));
+                                       .arg(QLatin1String(kDays[d]), quotedValue(flag)));
                 service.weekdays[size_t(d)] = flag == "1";
             }
             if (!parseDate(t.value(start), service.start))
-                return fail(t, QStringLiteral("bad start_date %1").arg(quoted(t.value(start))));
+                return fail(t,
+                            QStringLiteral("bad start_date %1").arg(quotedValue(t.value(start))));
             if (!parseDate(t.value(end), service.end))
-                return fail(t, QStringLiteral("bad end_date %1").arg(quoted(t.value(end))));
+                return fail(t, QStringLiteral("bad end_date %1").arg(quotedValue(t.value(end))));
             coverDate(service.start);
             coverDate(service.end);
         }
@@ -292,11 +295,11 @@ private:
         while (file.next()) {
             QDate day;
             if (!parseDate(t.value(date), day))
-                return fail(t, QStringLiteral("bad date %1").arg(quoted(t.value(date))));
+                return fail(t, QStringLiteral("bad date %1").arg(quotedValue(t.value(date))));
             int exception = 0;
             if (!parseInteger(t.value(type), exception) || (exception != 1 && exception != 2))
                 return fail(t, QStringLiteral("exception_type must be 1 or 2, not %1")
-                                   .arg(quoted(t.value(type))));
+                                   .arg(quotedValue(t.value(type))));
             feed_.services[size_t(serviceFor(t.value(id)))].exceptions.emplace_back(day, exception);
             if (exception == 1)
                 coverDate(day);
@@ -316,24 +319,24 @@ private:
             trip.id = t.value(id);
             trip.route = lookup(routeIndex_, t.value(route));
             if (trip.route < 0)
-                return fail(
-                    t,
-                    QStringLiteral("route_id %1 is not in routes.txt").arg(quoted(t.value(route))));
+                return fail(t, QStringLiteral("route_id %1 is not in routes.txt")
+                                   .arg(quotedValue(t.value(route))));
             trip.service = lookup(serviceIndex_, t.value(service));
             if (trip.service < 0)
                 return fail(t, QStringLiteral("service_id %1 is in neither calendar.txt nor "
                                               "calendar_dates.txt")
-                                   .arg(quoted(t.value(service))));
+                                   .arg(quotedValue(t.value(service))));
             const std::string_view dir = t.value(direction);
             if (!dir.empty()) {
                 if (dir != "0" && dir != "1")
-                    return fail(
-                        t, QStringLiteral("direction_id must be 0 or 1, not %1").arg(quoted(dir)));
+                    return fail(t, QStringLiteral("direction_id must be 0 or 1, not %1")
+                                       .arg(quotedValue(dir)));
                 trip.direction = dir == "1" ? 1 : 0;
             }
             trip.included = feed_.routes[size_t(trip.route)].included;
             if (!tripIndex_.emplace(trip.id, int(feed_.trips.size())).second)
-                return fail(t, QStringLiteral("trip_id %1 appears twice").arg(quoted(trip.id)));
+                return fail(t,
+                            QStringLiteral("trip_id %1 appears twice").arg(quotedValue(trip.id)));
             feed_.trips.push_back(std::move(trip));
         }
         return finish(t);
@@ -361,17 +364,18 @@ private:
                 st.trip = lookup(tripIndex_, tripId);
                 if (st.trip < 0)
                     return fail(
-                        t, QStringLiteral("trip_id %1 is not in trips.txt").arg(quoted(tripId)));
+                        t,
+                        QStringLiteral("trip_id %1 is not in trips.txt").arg(quotedValue(tripId)));
                 lastTrip = st.trip;
                 lastTripId = tripId;
             }
             st.stop = lookup(stopIndex_, t.value(stop));
             if (st.stop < 0)
-                return fail(
-                    t, QStringLiteral("stop_id %1 is not in stops.txt").arg(quoted(t.value(stop))));
+                return fail(t, QStringLiteral("stop_id %1 is not in stops.txt")
+                                   .arg(quotedValue(t.value(stop))));
             if (!parseInteger(t.value(sequence), st.sequence) || st.sequence < 0)
-                return fail(t,
-                            QStringLiteral("bad stop_sequence %1").arg(quoted(t.value(sequence))));
+                return fail(
+                    t, QStringLiteral("bad stop_sequence %1").arg(quotedValue(t.value(sequence))));
             if (!time(t, arrival, "arrival_time", st.arrival) ||
                 !time(t, departure, "departure_time", st.departure))
                 return false;
@@ -400,7 +404,7 @@ private:
                                        "appears twice")
                             .arg(st.csvLine)
                             .arg(st.sequence)
-                            .arg(quoted(feed_.trips[size_t(st.trip)].id));
+                            .arg(quotedValue(feed_.trips[size_t(st.trip)].id));
                 return false;
             }
             ++feed_.tripStopTimes[size_t(st.trip) + 1];
@@ -423,14 +427,15 @@ private:
             FeedFrequency f;
             f.trip = lookup(tripIndex_, t.value(trip));
             if (f.trip < 0)
-                return fail(
-                    t, QStringLiteral("trip_id %1 is not in trips.txt").arg(quoted(t.value(trip))));
+                return fail(t, QStringLiteral("trip_id %1 is not in trips.txt")
+                                   .arg(quotedValue(t.value(trip))));
             if (!time(t, start, "start_time", f.start) || !time(t, end, "end_time", f.end))
                 return false;
             if (f.start == kNoTime || f.end == kNoTime)
                 return fail(t, QStringLiteral("start_time and end_time must be given"));
             if (!parseInteger(t.value(headway), f.headway) || f.headway <= 0)
-                return fail(t, QStringLiteral("bad headway_secs %1").arg(quoted(t.value(headway))));
+                return fail(
+                    t, QStringLiteral("bad headway_secs %1").arg(quotedValue(t.value(headway))));
             f.csvLine = t.line();
             if (f.end <= f.start) {
                 warnings_.add(QStringLiteral("frequencies without a time span ignored"), t.where());
