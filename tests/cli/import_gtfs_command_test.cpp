@@ -1,4 +1,5 @@
 #include "cli_test_support.h"
+#include "test_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "store/lookups.h"
 #include "store/project_file.h"
 #include "store/table_row_helpers.h"
+#include "test_paths.h"
 #include "test_support.h"
 
 #include <QDir>

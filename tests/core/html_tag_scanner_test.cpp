@@ -1,3 +1,4 @@
+#include "test_paths.h"
 #include "timetable/html_tag_scanner.h"
 
 #include "test_support.h"

@@ -1,4 +1,5 @@
 #include "line_map_fixture.h"
+#include "test_paths.h"
 
 #include "store/project_file.h"
 

@@ -1,4 +1,5 @@
 #include "project_fixture.h"
+#include "test_paths.h"
 
 #include "store/data_module.h"
 #include "store/project_creation.h"

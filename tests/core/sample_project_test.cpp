@@ -7,6 +7,7 @@
 #include "store/project_file.h"
 #include "store/project_paths.h"
 #include "store/ptf_parser.h"
+#include "test_paths.h"
 #include "test_support.h"
 #include "timetable/distances_script.h"
 #include "timetable/timetable_files.h"

@@ -1,4 +1,5 @@
 #include "test_support.h"
+#include "test_paths.h"
 
 #include "store/data_module.h"
 #include "store/prj_params.h"

@@ -3,6 +3,7 @@
 #include "store/project_paths.h"
 #include "store/sample_project.h"
 #include "store/web_loader.h"
+#include "test_paths.h"
 #include "test_support.h"
 #include "website/preview.h"
 #include "website/vehicle_pictures.h"

@@ -7,6 +7,8 @@
 #include "linemap/line_map_renderer.h"
 #include "store/lookups.h"
 #include "store/project_file.h"
+#include "test_paths.h"
+#include "util/color_helpers.h"
 #include "util/messages.h"
 
 #include "editor_test_support.h"
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -156,6 +159,60 @@ TEST_F(EditLineMapLines, ThePreviewRepaintedStepByStepIsTheWholeMapOfItsState) {
     expectWholeMap("after the station was placed again");
     QTest::keySequence(&window, QKeySequence::Undo);
     expectWholeMap("after the placing was undone");
+}
+
+// What a planner does with the sample map: a new section drawn by the direction buttons, steps
+// undone and one redone, saved; a station taken off the line and placed again by "Auto", that
+// undone and redone, saved; the command line then draws the map as saved. The stations page
+// opens only once the line is saved, so each page has an undo history of its own.
+TEST_F(EditLineMapLines, TheSavedEditsOfTheSampleMapAreWhatTheCommandLineDraws) {
+    chooseLine(QStringLiteral("5"));
+    press("bbEditLine");
+    const QColor lineColor = colorToQColor(window.editor().state().Drawing.Color);
+    window.editor().state().Cursor = {500, 880};
+    press("bbLineDrawOnOff");
+    press("bbDir0");
+    press("bbDir0");
+    press("bbLineDrawOnOff");
+    QTest::keySequence(&window, QKeySequence::Undo); // the stop
+    QTest::keySequence(&window, QKeySequence::Undo); // the second step
+    EXPECT_EQ(window.editor().state().Cursor, (MapPoint{500, 860}));
+    QTest::keySequence(&window, QKeySequence::Redo);
+    EXPECT_EQ(window.editor().state().Cursor, (MapPoint{500, 840}));
+    press("bbLineDrawOnOff");
+    press("bbSaveLine");
+    ASSERT_EQ(window.editor().state().Page, MapEditorPage::Idle);
+
+    chooseLine(QStringLiteral("5"));
+    press("bbEditStations");
+    ASSERT_EQ(window.editor().state().Page, MapEditorPage::Stations);
+    auto* stations = child<QListWidget>(&window, "lbStations");
+    const int station = stations->count() / 2;
+    stations->setCurrentRow(station);
+    press("rbStationOff");
+    press("bbStationAuto");
+    const TLineStation placed = window.editor().state().Stations[size_t(station)];
+    ASSERT_TRUE(placed.Visible);
+    QTest::keySequence(&window, QKeySequence::Undo);
+    EXPECT_FALSE(window.editor().state().Stations[size_t(station)].Visible);
+    QTest::keySequence(&window, QKeySequence::Redo);
+    EXPECT_EQ(window.editor().state().Stations[size_t(station)], placed);
+    press("bbSaveStation");
+    ASSERT_EQ(window.editor().state().Page, MapEditorPage::Idle);
+
+    const QString picture = QDir(dir.path()).filePath(QStringLiteral("map.png"));
+    QProcess command;
+    command.start(QStringLiteral(RUVITRAX_PROGRAM_DIR "/ruvitrax"),
+                  {QStringLiteral("map"),
+                   QDir(dir.path()).filePath(QStringLiteral("SampleTown.ppr")),
+                   QStringLiteral("--map"), QStringLiteral("Liniennetz Lindenau"),
+                   QStringLiteral("--out"), picture});
+    ASSERT_TRUE(command.waitForFinished(60000));
+    ASSERT_EQ(command.exitCode(), 0) << command.readAllStandardError().toStdString();
+    const QImage drawn(picture);
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_EQ(QColor(drawn.pixel(500, 850)), lineColor) << "the new section";
+    EXPECT_EQ(QColor(drawn.pixel(placed.X, placed.Y)), QColor(Qt::white)) << "the station";
 }
 
 // The arrow keys steer the cursor wherever the focus is while a line is open, also in the

@@ -1,4 +1,5 @@
 #include "gui_test_support.h"
+#include "test_paths.h"
 
 #include "gui/app/translations.h"
 #include "gui/app/update_settings.h"

@@ -8,6 +8,7 @@
 #include "store/project_emptiers.h"
 #include "store/project_file.h"
 #include "store/project_paths.h"
+#include "test_paths.h"
 #include "util/messages.h"
 
 #include "editor_test_support.h"

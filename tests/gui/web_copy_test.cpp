@@ -1,4 +1,5 @@
 #include "gui/timetable/web_copy.h"
+#include "test_paths.h"
 
 #include "gui/app/translations.h"
 #include "gui/timetable/web_page_view.h"
