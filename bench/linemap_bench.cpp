@@ -129,42 +129,35 @@ const TLineMapPrefs& thePrefs() {
     return prefs;
 }
 
-// The editor's preview: the kept image of the map's size drawn over again.
-void BM_RedrawPreviewZoom1(benchmark::State& state) {
+// The editor's preview: the kept image of the map's size drawn over again, in `area` (empty:
+// all of it). With `oneCore` the painter has a clip of its own and is drawn on in one go.
+void redrawKeptImage(benchmark::State& state, const QRect& area, bool oneCore) {
     QImage image(kMapWidth, kMapHeight, QImage::Format_RGB32);
     LineMapDrawOptions options;
     options.PrintOutlines = false;
+    options.Area = area;
     for (auto _ : state) {
         QPainter painter(&image);
+        if (oneCore)
+            painter.setClipRect(image.rect());
         DrawLineMap(painter, theMap(), thePrefs(), options);
     }
     state.counters["stations"] = double(theMap().Stations.size());
 }
+
+void BM_RedrawPreviewZoom1(benchmark::State& state) {
+    redrawKeptImage(state, QRect(), false);
+}
 BENCHMARK(BM_RedrawPreviewZoom1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same on one core: a painter with a clip of its own is drawn on in one go.
 void BM_RedrawPreviewZoom1OneCore(benchmark::State& state) {
-    QImage image(kMapWidth, kMapHeight, QImage::Format_RGB32);
-    LineMapDrawOptions options;
-    options.PrintOutlines = false;
-    for (auto _ : state) {
-        QPainter painter(&image);
-        painter.setClipRect(image.rect());
-        DrawLineMap(painter, theMap(), thePrefs(), options);
-    }
+    redrawKeptImage(state, QRect(), true);
 }
 BENCHMARK(BM_RedrawPreviewZoom1OneCore)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The editor's repaint after an edit: the area of a section and its names, 400 x 300 pixels.
 void BM_RepaintChangedAreaZoom1(benchmark::State& state) {
-    QImage image(kMapWidth, kMapHeight, QImage::Format_RGB32);
-    LineMapDrawOptions options;
-    options.PrintOutlines = false;
-    options.Area = QRect(1800, 1400, 400, 300);
-    for (auto _ : state) {
-        QPainter painter(&image);
-        DrawLineMap(painter, theMap(), thePrefs(), options);
-    }
+    redrawKeptImage(state, QRect(1800, 1400, 400, 300), false);
 }
 BENCHMARK(BM_RepaintChangedAreaZoom1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
