@@ -58,8 +58,8 @@ void BM_RemapLineAfterReorder(benchmark::State& state) {
         auto dir = newProject(5);
         QList<int> stops;
         for (int s = 0; s < 60; ++s)
-            stops.append(CreateStation(QStringLiteral("Station %1").arg(s)));
-        const int line = CreateLine(QStringLiteral("L"));
+            stops.append(CreateStation(QStringLiteral("Station %1").arg(s)).id);
+        const int line = CreateLine(QStringLiteral("L")).id;
         SaveLineStationList(line, stops);
         for (int dayGroup = 1; dayGroup <= 5; ++dayGroup) {
             for (int direction : {1, 2}) {
@@ -71,7 +71,7 @@ void BM_RemapLineAfterReorder(benchmark::State& state) {
         }
         QList<int> reordered = stops.mid(30) + stops.mid(0, 30);
         reordered.removeAt(10);
-        reordered.insert(20, CreateStation(QStringLiteral("New stop")));
+        reordered.insert(20, CreateStation(QStringLiteral("New stop")).id);
         state.ResumeTiming();
         if (!SaveLineStationList(line, reordered))
             state.SkipWithError("remapping failed");
@@ -82,13 +82,13 @@ void BM_DeleteStationServedBy20Lines(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto dir = newProject(3);
-        const int shared = CreateStation(QStringLiteral("Shared"));
+        const int shared = CreateStation(QStringLiteral("Shared")).id;
         for (int l = 0; l < 20; ++l) {
             QList<int> stops;
             for (int s = 0; s < 30; ++s)
                 stops.append(s == 15 ? shared
-                                     : CreateStation(QStringLiteral("S%1-%2").arg(l).arg(s)));
-            const int line = CreateLine(QStringLiteral("L%1").arg(l));
+                                     : CreateStation(QStringLiteral("S%1-%2").arg(l).arg(s)).id);
+            const int line = CreateLine(QStringLiteral("L%1").arg(l)).id;
             SaveLineStationList(line, stops);
             QList<int> back = stops;
             std::reverse(back.begin(), back.end());

@@ -41,14 +41,15 @@ public:
             fail("new project");
         QList<int> stations;
         for (int p = 0; p < kPositions; ++p) {
-            const int id = CreateStation(QStringLiteral("Station %1").arg(p + 1));
-            if (id < 0)
+            const Creation station = CreateStation(QStringLiteral("Station %1").arg(p + 1));
+            if (!station.created())
                 fail("station");
-            stations.append(id);
+            stations.append(station.id);
         }
-        const int line = CreateLine(QStringLiteral("Long line"));
-        if (line < 0)
+        const Creation created = CreateLine(QStringLiteral("Long line"));
+        if (!created.created())
             fail("line");
+        const int line = created.id;
         Table& stops = dm1().cdsLineStations;
         stops.open();
         for (int p = 0; p < kPositions; ++p) {
