@@ -6,6 +6,7 @@
 
 const RvApp = (() => {
   const BOARD_SIZE = 20;
+  const JOURNEYS = 4; // the best journey and a few after it
   let project = null;
   let messages = null;
   let content = null;
@@ -46,20 +47,47 @@ const RvApp = (() => {
     return '#' + page + (q ? '?' + q : '');
   }
 
+  // "Line 4", or the name alone when it already says so ("Line 4" named "Line 4").
+  function lineLabel(line) {
+    return /^line\b/i.test(line.name) ? line.name : 'Line ' + line.name;
+  }
+
+  // WCAG contrast of two colours given as {r, g, b}.
+  function contrast(a, b) {
+    const lum = (c) => {
+      const part = (v) => {
+        const x = v / 255;
+        return x <= 0.03928 ? x / 12.92 : Math.pow((x + 0.055) / 1.055, 2.4);
+      };
+      return 0.2126 * part(c.r) + 0.7152 * part(c.g) + 0.0722 * part(c.b);
+    };
+    const [hi, lo] = [lum(a), lum(b)].sort((x, y) => y - x);
+    return (hi + 0.05) / (lo + 0.05);
+  }
+
+  const WHITE = {r: 255, g: 255, b: 255};
+  const INK = {r: 0x1d, g: 0x27, b: 0x33};
+
+  // The text colour that reads better on the line's colour.
+  function badgeIsLight(c) {
+    return contrast(INK, c) > contrast(WHITE, c);
+  }
+
   function lineBadge(line, asLink) {
     const c = line.colour;
-    const light = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b > 160;
-    const badge = el(asLink ? 'a' : 'span', {class: 'badge' + (light ? ' light' : ''), href: asLink ? hashFor('line', {id: line.id}) : null, title: 'Line ' + line.name}, line.name);
+    const badge = el(asLink ? 'a' : 'span', {class: 'badge' + (badgeIsLight(c) ? ' light' : ''), href: asLink ? hashFor('line', {id: line.id}) : null, title: lineLabel(line)}, line.name);
     badge.style.backgroundColor = 'rgb(' + c.r + ',' + c.g + ',' + c.b + ')';
     return badge;
   }
 
+  // A time on the asked day's clock; "+1" marks the next day.
   function timeCell(minutes) {
     const span = el('span', {class: 'time'}, RvModel.timeText(minutes));
-    if (minutes >= 1440) {
+    const days = Math.floor(minutes / RvModel.DAY);
+    if (days > 0) {
       span.classList.add('next-day');
-      span.title = 'after midnight';
-      span.appendChild(el('sup', {}, '+1'));
+      span.title = days === 1 ? 'the next day' : days + ' days later';
+      span.appendChild(el('sup', {}, '+' + days));
     }
     return span;
   }
@@ -116,7 +144,7 @@ const RvApp = (() => {
     if (!line) return [el('h2', {}, 'Line'), el('p', {class: 'empty'}, 'There is no such line.')];
     const connections = project.connectionsOf(line.id);
     const groups = project.dayGroups.filter((g) => connections.some((c) => c.dayGroupId === g.id));
-    const nodes = [el('h2', {}, 'Line ', lineBadge(line, false))];
+    const nodes = [el('h2', {'aria-label': lineLabel(line)}, /^line\b/i.test(line.name) ? null : 'Line ', lineBadge(line, false))];
 
     const rides = rideMinutesPerStop(line.stops, project.rideMinutes(line.id));
     const stops = el('ol', {class: 'stops', id: 'line-stops'});
@@ -221,33 +249,6 @@ const RvApp = (() => {
     return [el('h2', {}, 'Stations'), filter, list];
   }
 
-  // The next departures at a station: every trip that serves it after `start` and goes on,
-  // with its line and its last station.
-  async function departures(stationId, dayIndex, start) {
-    const choice = project.dayChoices()[dayIndex];
-    const found = [];
-    for (const c of project.connections) {
-      if (!choice || !choice.groups.includes(c.dayGroupId)) continue;
-      const tt = await project.timetable(c);
-      if (!tt) continue;
-      tt.stations.forEach((station, p) => {
-        if (station !== stationId || tt.isArrival(p)) return;
-        for (const trip of tt.trips) {
-          const t = trip.times[p];
-          if (t === null || t < start) continue;
-          let last = -1;
-          for (let q = trip.times.length - 1; q > p; --q) {
-            if (trip.times[q] !== null) { last = q; break; }
-          }
-          if (last < 0 || tt.stations[last] === stationId) continue; // the trip ends here
-          found.push({time: t, lineId: c.lineId, towards: tt.stations[last], repeat: trip.repeat > 0});
-        }
-      });
-    }
-    found.sort((a, b) => a.time - b.time || RvModel.byName.compare(project.lines.get(a.lineId).name, project.lines.get(b.lineId).name));
-    return found;
-  }
-
   async function pageStation(params) {
     const id = stationFrom(params, 'id');
     if (id === null) return [el('h2', {}, 'Departures'), el('p', {class: 'empty'}, 'There is no such station.')];
@@ -262,9 +263,9 @@ const RvApp = (() => {
     el('label', {class: 'field'}, el('span', {}, 'From'), el('input', {type: 'time', name: 'time', id: 'board-time', value: RvModel.timeText(start), required: true})),
     el('button', {type: 'submit'}, 'Show'));
     const nodes = [el('h2', {}, project.stationName(id)), el('p', {class: 'badges'}, lines.map((line) => lineBadge(line, true))), form];
-    const list = (await departures(id, dayIndex, start)).slice(0, BOARD_SIZE);
+    const list = await RvNetwork.departures(project, id, dayIndex, start, BOARD_SIZE);
     if (list.length === 0) {
-      nodes.push(el('p', {class: 'empty', id: 'board-empty'}, 'No more departures on this day.'));
+      nodes.push(el('p', {class: 'empty', id: 'board-empty'}, 'No departures within a day after ' + RvModel.timeText(start) + '.'));
       return nodes;
     }
     nodes.push(el('table', {class: 'board', id: 'board'},
@@ -272,7 +273,8 @@ const RvApp = (() => {
       el('tbody', {}, list.map((d) => el('tr', {dataset: {minutes: d.time}},
         el('td', {}, timeCell(d.time)),
         el('td', {}, lineBadge(project.lines.get(d.lineId), true)),
-        el('td', {}, link(hashFor('station', {id: d.towards}), project.stationName(d.towards))))))));
+        el('td', {}, link(hashFor('station', {id: d.towards}), project.stationName(d.towards)),
+          d.via === null ? null : el('span', {class: 'via'}, ' (circle via ' + project.stationName(d.via) + ')')))))));
     return nodes;
   }
 
@@ -300,78 +302,83 @@ const RvApp = (() => {
       nodes.push(el('p', {class: 'empty'}, 'Start and destination are the same station.'));
       return nodes;
     }
-    const choice = project.dayChoices()[dayIndex];
-    const timetables = [];
-    for (const c of project.connections) {
-      if (!choice || !choice.groups.includes(c.dayGroupId)) continue;
-      const tt = await project.timetable(c);
-      if (tt) timetables.push(tt);
-    }
-    const legs = RvPlanner.earliestArrival(RvPlanner.connectionsOf(timetables), from, to, start);
-    if (!legs) {
-      nodes.push(el('p', {class: 'empty', id: 'journey-none'}, 'No journey found on this day after ' + RvModel.timeText(start) + '.'));
+    const day = await RvNetwork.day(project, dayIndex);
+    const found = RvPlanner.journeys(day, from, to, start, JOURNEYS);
+    if (found.length === 0) {
+      nodes.push(el('p', {class: 'empty', id: 'journey-none'}, 'No journey found within a day after ' + RvModel.timeText(start) + '.'));
       return nodes;
     }
-    const arrival = legs[legs.length - 1].arr;
-    const changes = legs.length - 1;
-    nodes.push(el('section', {class: 'journey', id: 'journey', dataset: {arrival: arrival, departure: legs[0].dep}},
-      el('p', {class: 'summary'}, 'Departure ', timeCell(legs[0].dep), ', arrival ', el('strong', {id: 'journey-arrival'}, timeCell(arrival)),
-        ' · ' + (arrival - legs[0].dep) + ' min · ' + (changes === 0 ? 'no change' : changes === 1 ? '1 change' : changes + ' changes')),
-      el('ol', {class: 'legs'}, legs.map((leg) => el('li', {class: 'leg', dataset: {line: leg.lineId, from: leg.from, to: leg.to, dep: leg.dep, arr: leg.arr}},
-        lineBadge(project.lines.get(leg.lineId), true),
-        el('span', {class: 'leg-times'}, timeCell(leg.dep), ' ', project.stationName(leg.from), ' → ', timeCell(leg.arr), ' ', project.stationName(leg.to)))))));
+    nodes.push(journeySection(found[0], 'journey'));
+    if (found.length > 1) {
+      nodes.push(el('h3', {class: 'later-title'}, 'Later journeys'));
+      nodes.push(el('ol', {class: 'later', id: 'later-journeys'}, found.slice(1).map((j) => el('li', {}, journeySection(j, null)))));
+    }
+    const next = found[found.length - 1].departure + 1;
+    if (next < RvModel.DAY) {
+      nodes.push(el('p', {class: 'more'}, link(hashFor('journey', {from, to, day: dayIndex, time: RvModel.timeText(next)}), 'Journeys after these')));
+    }
     return nodes;
   }
 
-  // ---- Line maps ------------------------------------------------------------------------------
+  function changesText(changes) {
+    return changes === 0 ? 'no change' : changes === 1 ? '1 change' : changes + ' changes';
+  }
 
-  function pageMaps(params) {
-    if (project.maps.length === 0) return [el('h2', {}, 'Line maps'), el('p', {class: 'empty'}, 'This project has no line map pictures.')];
-    const id = Number.parseInt(params.get('id'), 10);
-    const map = project.maps.find((m) => m.id === id) || project.maps[0];
-    const nodes = [el('h2', {}, 'Line maps')];
-    if (project.maps.length > 1) {
-      nodes.push(el('nav', {class: 'map-tabs'}, project.maps.map((m) => link(hashFor('maps', {id: m.id}), m === map ? el('strong', {}, m.name) : m.name))));
-    } else {
-      nodes.push(el('p', {}, map.name));
-    }
-    const frame = el('div', {class: 'map-frame', id: 'map-frame'}, el('img', {src: map.image, alt: map.name, width: map.width, height: map.height}));
-    for (const point of map.points) {
-      const spot = link(hashFor('station', {id: point.station}));
-      spot.className = 'map-station';
-      spot.title = project.stationName(point.station);
-      spot.setAttribute('aria-label', 'Departures at ' + project.stationName(point.station));
-      spot.style.left = (100 * point.x / map.width) + '%';
-      spot.style.top = (100 * point.y / map.height) + '%';
-      frame.appendChild(spot);
-    }
-    nodes.push(el('div', {class: 'map-scroll'}, frame));
-    return nodes;
+  function journeySection(journey, id) {
+    const {departure, arrival, changes, legs} = journey;
+    return el('section', {class: 'journey', id, dataset: {arrival, departure, changes}},
+      el('p', {class: 'summary'}, 'Departure ', timeCell(departure), ', arrival ', el('strong', {class: 'arrival', id: id ? id + '-arrival' : null}, timeCell(arrival)),
+        ' · ' + (arrival - departure) + ' min · ' + changesText(changes)),
+      el('ol', {class: 'legs'}, legs.map((leg) => el('li', {class: 'leg', dataset: {line: leg.lineId, from: leg.from, to: leg.to, dep: leg.dep, arr: leg.arr}},
+        lineBadge(project.lines.get(leg.lineId), true),
+        el('span', {class: 'leg-times'}, timeCell(leg.dep), ' ', project.stationName(leg.from), ' → ', timeCell(leg.arr), ' ', project.stationName(leg.to))))));
   }
 
   // ---- Frame ----------------------------------------------------------------------------------
 
-  const pages = {lines: pageLines, line: pageLine, stations: pageStations, station: pageStation, journey: pageJourney, maps: pageMaps};
+  const pages = {lines: pageLines, line: pageLine, stations: pageStations, station: pageStation, journey: pageJourney, maps: (params) => RvMap.page(project, params, pageKit)};
+  const pageKit = {el, link, hashFor, lineBadge, lineLabel, timeCell, select, dayOptions, dayFrom, timeFrom, nowMinutes, onLeave: (f) => leaving.push(f)};
+  let leaving = []; // what the shown page stops (timers) when another is shown
+  let shown = 0; // counts the pages asked for: only the last one asked is put in
 
   async function show() {
     const hash = window.location.hash.replace(/^#/, '');
     const [name, query] = hash.split('?');
     const page = pages[name] ? name : 'lines';
     const params = new URLSearchParams(query || '');
-    for (const a of document.querySelectorAll('#nav a')) a.classList.toggle('active', a.dataset.page === page || (page === 'line' && a.dataset.page === 'lines') || (page === 'station' && a.dataset.page === 'stations'));
+    const number = ++shown;
+    for (const stop of leaving.splice(0)) stop();
+    for (const a of document.querySelectorAll('#nav a')) {
+      const active = a.dataset.page === page || (page === 'line' && a.dataset.page === 'lines') || (page === 'station' && a.dataset.page === 'stations');
+      a.classList.toggle('active', active);
+      if (active) a.setAttribute('aria-current', 'page'); else a.removeAttribute('aria-current');
+    }
     content.setAttribute('aria-busy', 'true');
     document.body.dataset.ready = 'false';
     let nodes;
     try {
       nodes = await pages[page](params);
     } catch (error) {
-      nodes = [el('p', {class: 'problem'}, 'This page cannot be shown: ' + (error && error.message ? error.message : String(error)))];
+      nodes = [el('h2', {}, 'Problem'), el('p', {class: 'problem'}, 'This page cannot be shown: ' + (error && error.message ? error.message : String(error)))];
     }
+    if (number !== shown) return; // another page was asked for meanwhile
     content.replaceChildren(...nodes);
     content.removeAttribute('aria-busy');
     content.dataset.page = page;
+    const heading = content.querySelector('h2');
+    const pageTitle = heading ? (heading.getAttribute('aria-label') || heading.textContent).trim() : '';
+    document.title = (pageTitle ? pageTitle + ' – ' : '') + projectTitle;
+    // A screen reader user who followed a link hears where it led, and the keyboard goes on
+    // from the new page's top.
+    if (heading && number > 1) {
+      heading.tabIndex = -1;
+      heading.focus({preventScroll: false});
+    }
     document.body.dataset.ready = 'true';
+    performance.mark('rv-ready');
   }
+
+  let projectTitle = 'Timetables';
 
   async function start() {
     messages = document.getElementById('messages');
@@ -383,11 +390,14 @@ const RvApp = (() => {
       document.body.dataset.ready = 'true';
       return;
     }
-    project = new RvModel.Project(where.base, report);
+    // A published website lists its files; it describes only the folder it lies in.
+    const ownFolder = new URL('./', window.location.href).href;
+    const site = where.base === ownFolder && window.rvSite ? window.rvSite : null;
+    project = new RvModel.Project(where.base, report, site);
     const loaded = await project.load();
-    const title = project.name || 'Timetables';
-    document.getElementById('project-name').textContent = title;
-    document.title = title + ' – timetables';
+    projectTitle = project.name || 'Timetables';
+    document.getElementById('project-name').textContent = projectTitle;
+    document.title = projectTitle + ' – timetables';
     if (!loaded) {
       content.replaceChildren(el('p', {class: 'problem'}, 'No timetable data can be shown: the project folder cannot be read (' + where.base + ').'));
       document.body.dataset.ready = 'true';
@@ -398,9 +408,12 @@ const RvApp = (() => {
     await show();
   }
 
-  return {start, el, hashFor};
+  return {start, el, hashFor, contrast, badgeIsLight};
 })();
 
-// CurrentData.js (written by the program's preview) may name the project folder; it is absent
-// from a published website, where the project's files lie beside the viewer.
-RvFiles.loadScript(new URL('CurrentData.js', window.location.href).href).then(() => RvApp.start());
+// CurrentData.js (written by the program's preview) names the project folder. A published website
+// (rv_site.js lists its files) has the project's files beside the viewer and no CurrentData.js,
+// and a page given the folder in its address needs none either.
+(RvFiles.queryPath(window.location.search) === null && !(window.rvSite && Array.isArray(window.rvSite.files))
+  ? RvFiles.loadScript(new URL('CurrentData.js', window.location.href).href)
+  : Promise.resolve()).then(() => RvApp.start());

@@ -1,86 +1,182 @@
-// Earliest arrival between two stations over the timetables of one day: a connection scan.
-// Every ride between two neighbouring stops of a trip is one connection; the connections are
-// scanned in order of departure, and a trip can be boarded at a station when the traveller is
-// there in time: at the start from the requested time on, elsewhere at least one minute after
-// arriving (a change). Staying on a trip needs no change time.
+// Journeys between two stations over the connections of a day (RvNetwork.Day), as a passenger
+// wants them: the earliest arrival; of the journeys arriving then, the one that leaves latest;
+// of those, the one with the fewest changes. A trip can be boarded at the start from the asked
+// time on, elsewhere at least one minute after arriving (a change); staying on a trip needs no
+// change time. Journeys arrive within a day after the asked time, as the program's exact search
+// does, so they go on into the next morning.
 'use strict';
 
 const RvPlanner = (() => {
   const CHANGE_MINUTES = 1;
+  const UNREACHED = 0x3fffffff;
+  const HORIZON = 1440;
 
-  // Builds the connections of the given timetables, sorted by departure.
-  function connectionsOf(timetables) {
-    const connections = [];
-    let tripNumber = 0;
-    for (const tt of timetables) {
-      for (const trip of tt.trips) {
-        const trip_ = tripNumber++;
-        let last = -1;
-        for (let p = 0; p < trip.times.length; ++p) {
-          const t = trip.times[p];
-          if (t === null || t === undefined) continue;
-          if (last >= 0 && t >= trip.times[last]) {
-            connections.push({
-              dep: trip.times[last], arr: t,
-              from: tt.stations[last], to: tt.stations[p],
-              trip: trip_, lineId: tt.connection.lineId, timetable: tt, tripRef: trip,
-              fromPos: last, toPos: p,
-            });
-          }
-          last = p;
-        }
-      }
+  // Scratch arrays of a day, kept between questions; `mark` tells this question's trip entries
+  // from older ones without clearing them.
+  function scratch(day) {
+    if (!day.scratch) {
+      const stations = day.stationIds.length;
+      day.scratch = {
+        arrival: new Int32Array(stations),
+        latest: new Int32Array(stations),
+        tripMark: new Int32Array(day.trips.length),
+        tripBoard: new Int32Array(day.trips.length),
+        mark: 0,
+        rounds: [],
+      };
     }
-    connections.sort((a, b) => a.dep - b.dep || a.arr - b.arr);
-    return connections;
+    return day.scratch;
   }
 
-  // The journey with the earliest arrival at `to` leaving `from` at `start` or later, as legs
-  // {lineId, from, to, dep, arr, timetable, trip}; null when there is none.
-  function earliestArrival(connections, from, to, start) {
-    if (from === to) return null;
-    const arrival = new Map([[from, start]]);
-    const boarded = new Map(); // trip -> connection where it was boarded
-    const reachedBy = new Map(); // station -> {board, alight}
-    let lo = 0;
-    let hi = connections.length;
-    while (lo < hi) {
-      const mid = (lo + hi) >> 1;
-      if (connections[mid].dep < start) lo = mid + 1; else hi = mid;
-    }
-    for (let i = lo; i < connections.length; ++i) {
-      const c = connections[i];
-      const best = arrival.get(to);
-      if (best !== undefined && best <= c.dep) break;
-      let board = boarded.get(c.trip);
-      if (board === undefined) {
-        const here = arrival.get(c.from);
-        const ready = c.from === from ? start : here === undefined ? undefined : here + CHANGE_MINUTES;
-        if (ready === undefined || ready > c.dep) continue;
-        board = c;
-        boarded.set(c.trip, c);
+  function ready(s, station, source, start) {
+    if (station === source) return start;
+    const a = s[station];
+    return a === UNREACHED ? UNREACHED : a + CHANGE_MINUTES;
+  }
+
+  // The earliest arrival at `to` by `end` leaving `from` at `start` or later, or UNREACHED.
+  function earliestArrival(day, from, to, start, end) {
+    const s = scratch(day);
+    const arrival = s.arrival;
+    arrival.fill(UNREACHED);
+    const mark = ++s.mark;
+    const {dep, arr, flags, tripOf} = day;
+    for (let i = day.firstFrom(start); i < day.count; ++i) {
+      const d = dep[i];
+      if (d >= arrival[to] || d > end) break;
+      const trip = tripOf[i];
+      if (s.tripMark[trip] !== mark) {
+        if (!(flags[i] & RvNetwork.BOARD) || ready(arrival, day.from[i], from, start) > d) continue;
+        s.tripMark[trip] = mark;
       }
-      const known = arrival.get(c.to);
-      if (known === undefined || c.arr < known) {
-        arrival.set(c.to, c.arr);
-        reachedBy.set(c.to, {board, alight: c});
-      }
+      if ((flags[i] & RvNetwork.ALIGHT) && arr[i] < arrival[day.to[i]]) arrival[day.to[i]] = arr[i];
     }
-    if (!reachedBy.has(to)) return null;
+    return arrival[to] <= end ? arrival[to] : UNREACHED;
+  }
+
+  // The latest departure from `from`, not before `start`, of a journey that reaches `to` by
+  // `by`: the connections are read backwards, and a station keeps the latest time a passenger
+  // can get on there and still arrive in time.
+  function latestDeparture(day, from, to, start, by) {
+    const s = scratch(day);
+    const latest = s.latest;
+    latest.fill(-UNREACHED);
+    const mark = ++s.mark;
+    const {dep, arr, flags, tripOf} = day;
+    const first = day.firstFrom(start);
+    for (let i = day.firstFrom(by + 1) - 1; i >= first; --i) {
+      const trip = tripOf[i];
+      let useful = s.tripMark[trip] === mark;
+      if (!useful && (flags[i] & RvNetwork.ALIGHT) && arr[i] <= by) {
+        const there = day.to[i];
+        useful = there === to || arr[i] + CHANGE_MINUTES <= latest[there];
+      }
+      if (!useful) continue;
+      s.tripMark[trip] = mark;
+      if ((flags[i] & RvNetwork.BOARD) && dep[i] > latest[day.from[i]]) latest[day.from[i]] = dep[i];
+    }
+    return latest[from];
+  }
+
+  // The journey with the fewest rides leaving `from` at `start` or later and arriving at `to`
+  // by `by`: round k knows the earliest arrival everywhere with at most k rides. Legs are
+  // {trip, offset, board, alight} with the stops of the trip.
+  function fewestRides(day, from, to, start, by) {
+    const s = scratch(day);
+    const stations = day.stationIds.length;
+    const {dep, arr, flags, tripOf} = day;
+    const first = day.firstFrom(start);
+    const last = day.firstFrom(by + 1);
+    const round = (k) => {
+      if (!s.rounds[k]) {
+        s.rounds[k] = {arrival: new Int32Array(stations), board: new Int32Array(stations), alight: new Int32Array(stations), round: new Int32Array(stations)};
+      }
+      return s.rounds[k];
+    };
+    const zero = round(0);
+    zero.arrival.fill(UNREACHED);
+    zero.arrival[from] = start;
+    zero.round.fill(0);
+    for (let k = 1; k <= day.trips.length; ++k) {
+      const before = round(k - 1);
+      const now = round(k);
+      now.arrival.set(before.arrival);
+      now.board.set(before.board);
+      now.alight.set(before.alight);
+      now.round.set(before.round);
+      const mark = ++s.mark;
+      let improved = false;
+      for (let i = first; i < last; ++i) {
+        const trip = tripOf[i];
+        if (s.tripMark[trip] !== mark) {
+          if (!(flags[i] & RvNetwork.BOARD) || ready(before.arrival, day.from[i], from, start) > dep[i]) continue;
+          s.tripMark[trip] = mark;
+          s.tripBoard[trip] = i;
+        }
+        const there = day.to[i];
+        if ((flags[i] & RvNetwork.ALIGHT) && arr[i] < now.arrival[there]) {
+          now.arrival[there] = arr[i];
+          now.board[there] = s.tripBoard[trip];
+          now.alight[there] = i;
+          now.round[there] = k;
+          improved = true;
+        }
+      }
+      if (now.arrival[to] <= by) return legsTo(day, s, to, k);
+      if (!improved) return null;
+    }
+    return null;
+  }
+
+  function legsTo(day, s, to, k) {
     const legs = [];
-    for (let station = to; station !== from;) {
-      const step = reachedBy.get(station);
+    let station = to;
+    while (k > 0) {
+      const r = s.rounds[k];
+      const at = r.round[station];
+      if (at === 0) break;
+      const board = r.board[station];
+      const alight = r.alight[station];
+      const trip = day.tripOf[board];
       legs.unshift({
-        lineId: step.board.lineId, from: step.board.from, to: step.alight.to,
-        dep: step.board.dep, arr: step.alight.arr,
-        timetable: step.board.timetable, trip: step.board.tripRef,
-        fromPos: step.board.fromPos, toPos: step.alight.toPos,
+        trip: day.trips[trip], offset: day.tripOffsets[trip],
+        board: day.stopOf[board], alight: day.stopOf[alight] + 1,
       });
-      station = step.board.from;
-      if (legs.length > 1000) return null; // a broken chain; cannot happen with sound data
+      station = day.from[board];
+      k = at - 1;
     }
     return legs;
   }
 
-  return {connectionsOf, earliestArrival, CHANGE_MINUTES};
+  // Up to `count` journeys from `start` on, each leaving later than the one before and all
+  // arriving within a day after `start`: a journey
+  // is {departure, arrival, changes, legs}; a leg is {lineId, from, to, dep, arr, trip, offset,
+  // board, alight} with station IDs and minutes on the asked day's clock.
+  function journeys(day, fromId, toId, start, count) {
+    const from = day.denseOf.get(fromId);
+    const to = day.denseOf.get(toId);
+    const found = [];
+    if (from === undefined || to === undefined || from === to) return found;
+    let at = start;
+    while (found.length < count) {
+      const arrival = earliestArrival(day, from, to, at, start + HORIZON);
+      if (arrival === UNREACHED) break;
+      const departure = latestDeparture(day, from, to, at, arrival);
+      const legs = fewestRides(day, from, to, departure, arrival);
+      if (!legs || legs.length === 0) break; // cannot happen: the two scans found one
+      found.push({
+        departure, arrival, changes: legs.length - 1,
+        legs: legs.map((leg) => ({
+          lineId: leg.trip.lineId,
+          from: leg.trip.stations[leg.board], to: leg.trip.stations[leg.alight],
+          dep: leg.trip.times[leg.board] + leg.offset, arr: leg.trip.times[leg.alight] + leg.offset,
+          trip: leg.trip, offset: leg.offset, board: leg.board, alight: leg.alight,
+        })),
+      });
+      at = departure + 1;
+    }
+    return found;
+  }
+
+  return {journeys, earliestArrival, latestDeparture, fewestRides, CHANGE_MINUTES, HORIZON};
 })();

@@ -1,11 +1,32 @@
 // Reads a project folder in the browser. Every table file of a project is a script that appends
-// one array to the global porTables; the files are loaded one after another, so each table is
-// known by the file it came from. Scripts (not fetch) are used because browsers allow them from
-// file:// pages.
+// one array to the global porTables. Scripts (not fetch) are used because browsers allow them from
+// file:// pages. Many files load at once, so an appended array is matched to its file by the
+// script element that was running when it was appended, not by the order of arrival.
 'use strict';
 
-var porTables = window.porTables || [];
+// What each script element appended to one of the global arrays the files append to.
+const appendedBy = new WeakMap(); // script element -> the values it appended
+
+function appendTarget() {
+  return new Proxy([], {
+    set(target, key, value) {
+      const script = document.currentScript;
+      if (script && typeof key === 'string' && /^\d+$/.test(key)) {
+        const list = appendedBy.get(script) || [];
+        list.push(value);
+        appendedBy.set(script, list);
+        return true; // the rows live on in the table; the raw array is not kept
+      }
+      target[key] = value;
+      return true;
+    },
+  });
+}
+
+var porTables = appendTarget(); // the table files
+var rvDays = appendTarget(); // the day files of a published website
 window.porTables = porTables;
+window.rvDays = rvDays;
 
 const RvFiles = (() => {
   // Resolves where the project's files are: a ?publicsql_path= address (from webloader.htm),
@@ -57,27 +78,48 @@ const RvFiles = (() => {
     return {base: href};
   }
 
-  function loadScript(url) {
+  // Browsers queue what they cannot load at once anyway; a bound keeps the queue short so that
+  // a page asking for its few files is not stuck behind a long list.
+  const MAX_LOADING = 32;
+  let loading = 0;
+  const waiting = [];
+
+  function loadScript(url, onExecuted) {
     return new Promise((resolve) => {
-      const script = document.createElement('script');
-      script.src = url;
-      script.async = false;
-      script.onload = () => { script.remove(); resolve(true); };
-      script.onerror = () => { script.remove(); resolve(false); };
-      document.head.appendChild(script);
+      const run = () => {
+        ++loading;
+        const script = document.createElement('script');
+        script.src = url;
+        const done = (ok) => {
+          script.remove();
+          --loading;
+          if (waiting.length) waiting.shift()();
+          resolve(ok && onExecuted ? onExecuted(script) : ok);
+        };
+        script.onload = () => done(true);
+        script.onerror = () => done(false);
+        document.head.appendChild(script);
+      };
+      if (loading < MAX_LOADING) run(); else waiting.push(run);
     });
   }
 
   // One table file as {columns, rows}; rows are objects keyed by column name.
   // {missing: true} when the file cannot be loaded, {unreadable: true} when it is no table.
   async function loadTable(base, fileName) {
-    const before = porTables.length;
-    const loaded = await loadScript(base + encodeURIComponent(fileName));
-    if (!loaded) return {missing: true};
-    if (porTables.length !== before + 1) return {unreadable: true};
-    const table = toTable(porTables[before]);
-    porTables[before] = null; // the rows live on in the table; free the raw array
-    return table || {unreadable: true};
+    const result = await loadScript(base + encodeURIComponent(fileName), (script) => {
+      const arrays = appendedBy.get(script) || [];
+      return {table: arrays.length === 1 ? toTable(arrays[0]) : null};
+    });
+    if (!result) return {missing: true};
+    return result.table || {unreadable: true};
+  }
+
+  // The day a day file appended: {group, routes}, or null.
+  function publishedDay(script) {
+    const values = appendedBy.get(script) || [];
+    const day = values.length === 1 ? values[0] : null;
+    return day && Number.isInteger(day.group) && Array.isArray(day.routes) ? day : null;
   }
 
   function toTable(items) {
@@ -104,5 +146,5 @@ const RvFiles = (() => {
     });
   }
 
-  return {projectBase, queryPath, checkedBase, loadScript, loadTable, toTable, imageExists};
+  return {projectBase, queryPath, checkedBase, loadScript, loadTable, publishedDay, toTable, imageExists};
 })();

@@ -1,10 +1,14 @@
 #include "commands.h"
 
+#include "store/project_file.h"
 #include "store/project_paths.h"
+#include "util/messages.h"
+#include "website/viewer_site_files.h"
 #include "website/website_files.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace ruvitrax::cli {
 
@@ -43,15 +47,39 @@ int runWebsiteCommand(const QStringList& args, std::FILE* out) {
         std::fprintf(stderr, "ruvitrax website: %s is not a file\n", qPrintable(paths[0]));
         return 1;
     }
+    // The viewer's day files are made from the loaded project.
+    RecordingMessageSink sink;
+    ScopedMessageSink guard(&sink);
+    const bool loaded =
+        withProjectData && LoadProject(project.absoluteFilePath(), ProjectAccess::ReadOnly);
+    auto flushMessages = [&sink] {
+        for (const QString& message : sink.messages)
+            std::fprintf(stderr, "message: %s\n", qPrintable(message));
+        sink.messages.clear();
+    };
+    flushMessages();
     SetProjectFile(project.absoluteFilePath());
-    const QList<WebsiteFile> files = WebsiteCopyList(withProjectData, withViewer);
+    const QString target = QDir(paths[1]).absolutePath();
+    QList<WebsiteFile> files = WebsiteCopyList(withProjectData, withViewer);
+    if (!withProjectData)
+        files = KeepingViewerSiteList(files, target);
     if (withViewer && ViewerFiles(ProgramDir()).isEmpty()) {
         std::fprintf(stderr, "ruvitrax website: the viewer is missing beside the program (%s)\n",
                      qPrintable(QDir::toNativeSeparators(ProgramDir() + "RuvitraxView")));
         return 1;
     }
-    const QString target = QDir(paths[1]).absolutePath();
     QString error;
+    QTemporaryDir siteWork;
+    if (loaded) {
+        const QList<WebsiteFile> siteFiles =
+            ViewerSiteFiles(siteWork.path(), ProjectDataFiles(ProjectDir()), &error);
+        flushMessages();
+        if (siteFiles.isEmpty()) {
+            std::fprintf(stderr, "Error during copying (%s)\n", qPrintable(error));
+            return 1;
+        }
+        files += siteFiles;
+    }
     if (copyWebsiteFiles(files, target, nullptr, &error) != CopyOutcome::Copied) {
         std::fprintf(stderr, "Error during copying (%s)\n", qPrintable(error));
         return 1;

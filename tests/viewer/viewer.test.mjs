@@ -2,64 +2,18 @@
 // project: what a passenger reads must match the stored timetables and the program's planner.
 import {after, before, test} from 'node:test';
 import assert from 'node:assert/strict';
-import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
-import vm from 'node:vm';
-import {chromium} from 'playwright-core';
-
-const cli = process.env.RUVITRAX_CLI;
-const programDir = process.env.RUVITRAX_PROGRAM_DIR;
-const chromiumPath = process.env.RUVITRAX_CHROMIUM || '/usr/bin/chromium';
-const sampleDir = path.join(programDir, 'SampleTown');
+import {
+  buildSite, connections, dayGroups, hhmm, idOf, intervals, launch, lines, open as openPage, positionsOf,
+  checkLegs, rowsOf, ruvitrax, sampleDir, siteUrl as urlOf, stations, tableFile, tripsAround, workFolder,
+} from './support.mjs';
 
 let work;
 let context;
+let closeBrowser;
 const pageErrors = [];
-
-// ---- the project as stored, read here without the viewer's code -------------------------------
-
-function readTable(file) {
-  const sandbox = {porTables: []};
-  vm.runInNewContext(fs.readFileSync(file, 'utf8').replace(/^\uFEFF/, ''), sandbox);
-  const items = sandbox.porTables[0];
-  const n = items[items.length - 1];
-  const columns = items.slice(0, n);
-  const rows = [];
-  for (let i = n; i < items.length - 1; i += n) {
-    rows.push(Object.fromEntries(columns.map((c, k) => [c, items[i + k]])));
-  }
-  return rows;
-}
-
-function sample(file) {
-  return readTable(path.join(sampleDir, file));
-}
-
-const stations = new Map(sample('stations.ptf').map((r) => [r.ID, r.Station]));
-const lines = new Map(sample('lines.ptf').map((r) => [r.ID, r.Line]));
-const intervals = new Map(sample('intervals.ptf').map((r) => [r.ID, r.Interval]));
-const connections = sample('line_connections.ptf').filter((r) => r.LineID !== null);
-
-function positionsOf(c) {
-  return sample('ttc_' + c.LineID + '.ptf')
-    .filter((r) => r.DayGroupID === c.DayGroupID && r.Direction === c.Direction)
-    .sort((a, b) => a.Position - b.Position)
-    .map((r) => r.StationID);
-}
-
-function rowsOf(c, positions) {
-  return sample('tt_' + c.ID + '.ptf')
-    .sort((a, b) => a.ID - b.ID)
-    .map((row) => positions.map((_, p) => row[String(p + 1)]));
-}
-
-function hhmm(minutes) {
-  const m = minutes % 1440;
-  return String(Math.floor(m / 60)).padStart(2, '0') + ':' + String(m % 60).padStart(2, '0');
-}
 
 // What a cell of the editor's grid reads as.
 function cellText(value) {
@@ -68,49 +22,21 @@ function cellText(value) {
   return hhmm(value) + (value >= 1440 ? '+1' : '');
 }
 
-// Every trip a timetable runs: rows with times, and interval rows as copies of the row before,
-// every N minutes, up to the row after.
-function tripsOf(c) {
-  const positions = positionsOf(c);
-  const rows = rowsOf(c, positions);
-  const isTime = (v) => v !== null && v !== undefined && v >= 0;
-  const trips = [];
-  rows.forEach((row, r) => {
-    const steps = row.filter((v) => v !== null && v <= -2).map((v) => intervals.get(-v));
-    if (steps.length === 0) {
-      trips.push(row.map((v) => (isTime(v) ? v : null)));
-      return;
-    }
-    const before = rows[r - 1];
-    const after = rows[r + 1];
-    if (!before || !after) return;
-    const step = steps[0];
-    assert.ok(steps.every((s) => s === step), 'one interval per row in the sample');
-    const p0 = row.findIndex((v, p) => v <= -2 && isTime(before[p]) && isTime(after[p]));
-    for (let t = before[p0] + step; t < after[p0]; t += step) {
-      trips.push(row.map((v, p) => (v !== null && v <= -2 && isTime(before[p]) ? before[p] + (t - before[p0]) : null)));
-    }
-  });
-  return {positions, trips};
-}
-
-// The day list as the program's query window offers it (the sample's day groups do not overlap):
-// the day groups' texts in descending order of their days.
-const dayGroups = sample('daygroups.ptf').sort((a, b) => (a.Days < b.Days ? 1 : -1));
-
+// The departures a board should show: every trip of the day and of the days around it that
+// gets on at the station within a day from `start` and goes on; a trip back to where it started
+// (a circular line) names the next stop.
 function expectedDepartures(stationId, dayIndex, start) {
-  const group = dayGroups[dayIndex].ID;
   const found = [];
-  for (const c of connections.filter((x) => x.DayGroupID === group)) {
-    const {positions, trips} = tripsOf(c);
+  for (const {c, positions, times, offset} of tripsAround(dayIndex)) {
     positions.forEach((station, p) => {
       if (station !== stationId || positions[p + 1] === station) return; // an arrival row
-      for (const trip of trips) {
-        if (trip[p] === null || trip[p] < start) continue;
-        const last = trip.findLastIndex((v) => v !== null);
-        if (last <= p || positions[last] === stationId) continue;
-        found.push({minutes: trip[p], text: hhmm(trip[p]) + ' ' + lines.get(c.LineID) + ' ' + stations.get(positions[last])});
-      }
+      const t = times[p];
+      if (t === null || t < start || t > start + 1440) return;
+      const last = times.findLastIndex((v) => v !== null);
+      if (last <= p) return;
+      const towards = positions[last];
+      const via = towards === stationId ? ' (circle via ' + stations.get(positions.slice(p + 1).find((s, k) => times[p + 1 + k] !== null && s !== stationId)) + ')' : '';
+      found.push({minutes: t, offset, circular: via !== '', text: hhmm(t) + ' ' + lines.get(c.LineID) + ' ' + stations.get(towards) + via});
     });
   }
   return found;
@@ -118,48 +44,24 @@ function expectedDepartures(stationId, dayIndex, start) {
 
 // ---- the browser ----------------------------------------------------------------------------
 
-function ruvitrax(...args) {
-  return execFileSync(cli, args, {encoding: 'utf8'});
+function buildSiteHere(name, change) {
+  return buildSite(work, name, change);
 }
 
-function copySample(to) {
-  fs.cpSync(sampleDir, to, {recursive: true});
-  return path.join(to, 'SampleTown.ppr');
-}
-
-function buildSite(name, change) {
-  const projectDir = path.join(work, name + '-project');
-  const project = copySample(projectDir);
-  if (change) change(projectDir);
-  const site = path.join(work, name);
-  ruvitrax('website', project, site);
-  return site;
-}
-
-async function open(url) {
-  const page = await context.newPage();
-  page.on('pageerror', (error) => pageErrors.push(url + ': ' + error));
-  await page.goto(url);
-  await page.waitForSelector('body[data-ready="true"]', {timeout: 20000});
-  return page;
+async function open(url, consoleErrors) {
+  return openPage(context, url, pageErrors, consoleErrors);
 }
 
 let siteUrl;
 
 before(async () => {
-  work = fs.mkdtempSync(path.join(os.tmpdir(), 'ruvitrax-viewer-'));
-  siteUrl = pathToFileURL(path.join(buildSite('site'), 'index.htm')).href;
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ruvitrax-chromium-'));
-  context = await chromium.launchPersistentContext(profile, {
-    executablePath: chromiumPath,
-    headless: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  work = workFolder();
+  siteUrl = urlOf(buildSiteHere('site'));
+  ({context, close: closeBrowser} = await launch());
 });
 
 after(async () => {
-  if (context) await context.close();
+  if (closeBrowser) await closeBrowser();
   if (work) fs.rmSync(work, {recursive: true, force: true});
 });
 
@@ -196,12 +98,18 @@ test('every timetable shows the stored times, intervals and arrival/departure pa
   assert.ok(pairsSeen > 0 && afterMidnightSeen > 0, 'the sample has pairs and times after midnight');
 });
 
-test('a departure board lists the next departures with line and last station', async () => {
+test('a departure board lists the next departures of the day and the days around it', async () => {
   const cases = [
     {station: 1, day: 0, time: '07:30'},
     {station: 1, day: 1, time: '22:50'},
     {station: 15, day: 0, time: '06:05'},
     {station: 5, day: 2, time: '12:00'},
+    // The circular line R starts and ends at Hauptbahnhof.
+    {station: 1, day: 0, time: '07:00', circular: true},
+    // Friday's night trips still run after midnight on Saturday.
+    {station: 1, day: 1, time: '00:00', offset: -1440},
+    // Late on Sunday the board goes on into Monday morning.
+    {station: 7, day: 2, time: '23:20', offset: 1440},
   ];
   for (const k of cases) {
     const [h, m] = k.time.split(':').map(Number);
@@ -210,16 +118,21 @@ test('a departure board lists the next departures with line and last station', a
     assert.equal(await page.textContent('#content h2'), stations.get(k.station));
     const shown = await page.$$eval('#board tbody tr', (trs) => trs.map((tr) => ({
       minutes: Number(tr.dataset.minutes),
-      text: [...tr.querySelectorAll('td')].map((td) => td.textContent.replace('+1', '')).join(' '),
+      text: [...tr.querySelectorAll('td')].map((td) => td.textContent.replace(/\+\d$/, '')).join(' '),
+      nextDay: tr.querySelector('td').textContent.endsWith('+1'),
     })));
     assert.ok(shown.length > 0, JSON.stringify(k));
     assert.equal(shown.length, Math.min(20, expected.length), JSON.stringify(k));
     const minutes = shown.map((d) => d.minutes);
     assert.deepEqual(minutes, minutes.slice().sort((a, b) => a - b), 'in order of time');
+    assert.deepEqual(shown.map((d) => d.nextDay), minutes.map((t) => t >= 1440), 'times of the next day are marked +1');
     // Departures at the last time shown may be cut off by the board's length.
     const last = minutes[minutes.length - 1];
     const upTo = (list) => list.filter((d) => d.minutes < last).map((d) => d.text).sort();
     assert.deepEqual(upTo(shown), upTo(expected), JSON.stringify(k));
+    const kinds = expected.filter((d) => d.minutes < last);
+    if (k.circular) assert.ok(kinds.some((d) => d.circular), 'the case shows the circular line');
+    if (k.offset) assert.ok(kinds.some((d) => d.offset === k.offset), 'the case shows trips of the day ' + (k.offset < 0 ? 'before' : 'after'));
     await page.close();
   }
 });
@@ -233,8 +146,6 @@ test('the journey planner arrives no later than the program and rides real trips
     ['Messe', 'Waldfriedhof', 0, '22:30'],
     ['Gartenstadt', 'Neuer Friedhof', 0, '05:00'],
   ];
-  const idOf = (name) => [...stations].find(([, n]) => n === name)[0];
-  const allTrips = connections.map((c) => ({c, ...tripsOf(c)}));
   let compared = 0;
   for (const [from, to, day, time] of questions) {
     const program = JSON.parse(ruvitrax('query', path.join(work, 'site', 'SampleTown.ppr'), '--from', from, '--to', to,
@@ -250,33 +161,18 @@ test('the journey planner arrives no later than the program and rides real trips
     assert.ok(journey, `a journey from ${from} to ${to}`);
     const arrival = Number(await journey.getAttribute('data-arrival'));
     assert.ok(arrival <= programArrival, `${from} → ${to} at ${time}: browser ${arrival}, program ${programArrival}`);
-    assert.equal((await page.textContent('#journey-arrival')).replace('+1', ''), hhmm(arrival));
+    assert.equal((await page.textContent('#journey-arrival')).replace(/\+\d$/, ''), hhmm(arrival));
     ++compared;
-
     const legs = await page.$$eval('#journey .leg', (items) => items.map((li) => ({...li.dataset})));
     const [h, m] = time.split(':').map(Number);
-    let here = idOf(from);
-    let ready = h * 60 + m;
-    legs.forEach((leg, i) => {
-      const [line, a, b, dep, arr] = [leg.line, leg.from, leg.to, leg.dep, leg.arr].map(Number);
-      assert.equal(a, here, 'each leg starts where the one before ended');
-      assert.ok(dep >= ready + (i > 0 ? 1 : 0), 'a change takes at least one minute');
-      const ridden = allTrips.some(({c, positions, trips}) => c.LineID === line && c.DayGroupID === dayGroups[day].ID &&
-        trips.some((trip) => positions.some((s, p) => s === a && trip[p] === dep &&
-          positions.some((s2, q) => q > p && s2 === b && trip[q] === arr))));
-      assert.ok(ridden, `leg ${JSON.stringify(leg)} is a trip of the timetables`);
-      here = b;
-      ready = arr;
-    });
-    assert.equal(here, idOf(to));
-    assert.equal(ready, arrival);
+    checkLegs(legs, idOf(from), idOf(to), h * 60 + m, day, arrival, `${from} → ${to} at ${time}`);
     await page.close();
   }
   assert.ok(compared >= 4, 'the program found most of these journeys');
 });
 
 test('project texts are shown as text, never as markup', async () => {
-  const site = buildSite('quoted', (dir) => {
+  const site = buildSiteHere('quoted', (dir) => {
     const prefs = path.join(dir, 'prefs.ptf');
     fs.writeFileSync(prefs, fs.readFileSync(prefs, 'utf8').replace('"SampleTown.ppr"', '"Mc\\"Quote\'s <b>Town</b>.ppr"'));
     const file = path.join(dir, 'stations.ptf');
@@ -293,7 +189,7 @@ test('project texts are shown as text, never as markup', async () => {
 });
 
 test('missing or unreadable files are named in the page, and the rest still works', async () => {
-  const site = buildSite('damaged', (dir) => {
+  const site = buildSiteHere('damaged', (dir) => {
     fs.rmSync(path.join(dir, 'tt_1.ptf'));
     fs.writeFileSync(path.join(dir, 'intervals.ptf'), '\uFEFFporTables[porTables.length] = 42;\r\n');
   });
@@ -345,9 +241,8 @@ test('a line map picture has clickable stations that open their departures', asy
     return canvas.toDataURL('image/jpeg').split(',')[1];
   });
   await painter.close();
-  const site = buildSite('mapped', (dir) => {
-    const table = (names, rows) => '\uFEFF/* Portable Table Format 1.0 */\r\nporTables[porTables.length] = new Array(\r\n' +
-      names.map((n) => `"${n}",`).join('') + '\r\n' + rows.map((r) => r.join(',') + ',\r\n').join('') + names.length + ');\r\n';
+  const site = buildSiteHere('mapped', (dir) => {
+    const table = tableFile;
     fs.writeFileSync(path.join(dir, 'line_maps.ptf'), table(['ID', 'Name'], [[1, '"Innenstadt"'], [2, '"No picture"']]));
     fs.writeFileSync(path.join(dir, 'lms_1.ptf'), table(['LineID', 'LineSectionID', 'StationID', 'XPos', 'YPos'],
       [[1, 1, 1, 50, 100], [1, 1, 2, 200, 100], [1, 1, 3, 350, 100]]));
@@ -364,6 +259,114 @@ test('a line map picture has clickable stations that open their departures', asy
   await page.locator('.map-station').nth(1).click();
   await page.waitForSelector('body[data-ready="true"] #board');
   assert.equal(await page.textContent('#content h2'), stations.get(2));
+  await page.close();
+});
+
+test('a published site loads without an error on the browser console, with and without maps', async () => {
+  const plain = buildSiteHere('plain', (dir) => {
+    for (const name of fs.readdirSync(dir)) {
+      if (/^(line_map|lms_|lmisp_|lmimsp_)/.test(name)) fs.rmSync(path.join(dir, name));
+    }
+    fs.rmSync(path.join(dir, 'images'), {recursive: true, force: true});
+  });
+  const pages = ['#lines', '#line?id=3', '#stations', '#station?id=1&day=0&time=07:00',
+    '#journey?from=3&to=4&day=0&time=20:43'];
+  for (const [url, withMaps] of [[siteUrl, true], [urlOf(plain), false]]) {
+    const consoleErrors = [];
+    for (const hash of withMaps ? [...pages, '#maps?day=0&time=07:00'] : pages) {
+      const page = await open(url + hash, consoleErrors);
+      assert.equal(await page.isVisible('#nav-maps'), withMaps);
+      assert.equal(await page.isVisible('#messages'), false, hash);
+      await page.close();
+    }
+    assert.deepEqual(consoleErrors, []);
+  }
+});
+
+test('long station names wrap inside their column, and lines named "Line N" are not called "Line Line N"', async () => {
+  const long = 'Donaudampfschifffahrtsgesellschaftskapitänswitwenrentenkasse';
+  const site = buildSiteHere('long', (dir) => {
+    for (const [file, from, to] of [['stations.ptf', '"Messe"', `"${long}"`], ['lines.ptf', '"R"', '"Line R"']]) {
+      const p = path.join(dir, file);
+      fs.writeFileSync(p, fs.readFileSync(p, 'utf8').replace(from, to));
+    }
+  });
+  const phone = await context.newPage();
+  await phone.setViewportSize({width: 390, height: 844});
+  phone.on('pageerror', (error) => pageErrors.push('phone: ' + error));
+  const inside = async (selector) => phone.$$eval(selector, (cells, name) => cells.filter((c) => c.textContent.includes(name))
+    .map((c) => {
+      const cell = c.getBoundingClientRect();
+      const text = document.createRange();
+      text.selectNodeContents(c);
+      const r = text.getBoundingClientRect();
+      return r.left >= cell.left - 1 && r.right <= cell.right + 1;
+    }), long);
+  for (const [hash, selector] of [
+    ['#station?id=1&day=0&time=07:00', '#board td'],
+    ['#line?id=3&dg=1&dir=1', '#timetable th'],
+    ['#stations', '#station-list li > a'],
+  ]) {
+    await phone.goto(urlOf(site) + hash);
+    await phone.waitForSelector('body[data-ready="true"]');
+    const cells = await inside(selector);
+    assert.ok(cells.length > 0, hash + ' shows the long name');
+    assert.ok(cells.every((fits) => fits), hash + ': the long name stays in its column');
+  }
+  await phone.goto(urlOf(site) + '#line?id=3');
+  await phone.waitForSelector('body[data-ready="true"]');
+  assert.equal((await phone.textContent('#content h2')).trim(), 'Line R');
+  assert.equal(await phone.getAttribute('#content h2 .badge', 'title'), 'Line R');
+  assert.match(await phone.title(), /^Line R – /);
+  await phone.goto(urlOf(site) + '#line?id=1');
+  await phone.waitForSelector('body[data-ready="true"]');
+  assert.equal((await phone.textContent('#content h2')).replace(/\s+/g, ' ').trim(), 'Line 1');
+  await phone.close();
+});
+
+test('a followed link moves the focus to the new page\'s heading, each page has its own title', async () => {
+  const page = await open(siteUrl + '#lines');
+  assert.equal(await page.getAttribute('#content', 'aria-live'), null, 'the page content is no live region');
+  assert.match(await page.title(), /^Lines – SampleTown$/);
+  await page.click('#line-list a >> nth=0');
+  await page.waitForSelector('body[data-ready="true"] #timetable');
+  assert.equal(await page.evaluate(() => document.activeElement === document.querySelector('#content h2')), true);
+  assert.match(await page.title(), /^Line \S+ – SampleTown$/);
+  await page.click('#timetable tbody th a >> nth=0');
+  await page.waitForSelector('body[data-ready="true"] #board');
+  const station = (await page.textContent('#content h2')).trim();
+  assert.equal(await page.evaluate(() => document.activeElement && document.activeElement.tagName), 'H2');
+  assert.equal(await page.title(), station + ' – SampleTown');
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.querySelector('#content').contains(document.activeElement)), true,
+    'the keyboard goes on from the new page');
+  await page.close();
+});
+
+test('line badges take the text colour with the better contrast', async () => {
+  const page = await open(siteUrl + '#lines');
+  const badges = await page.$$eval('#line-list .badge', (items) => items.map((b) => {
+    const style = getComputedStyle(b);
+    return {name: b.textContent, text: style.color, back: style.backgroundColor};
+  }));
+  const rgb = (text) => text.match(/\d+/g).slice(0, 3).map(Number);
+  const luminance = ([r, g, b]) => [r, g, b].map((v) => {
+    const x = v / 255;
+    return x <= 0.03928 ? x / 12.92 : ((x + 0.055) / 1.055) ** 2.4;
+  }).reduce((sum, v, i) => sum + v * [0.2126, 0.7152, 0.0722][i], 0);
+  const contrast = (a, b) => {
+    const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+    return (hi + 0.05) / (lo + 0.05);
+  };
+  assert.equal(badges.length, lines.size);
+  for (const badge of badges) {
+    const back = rgb(badge.back);
+    const used = contrast(rgb(badge.text), back);
+    const other = Math.max(contrast([255, 255, 255], back), contrast([0x1d, 0x27, 0x33], back));
+    assert.ok(used >= other - 0.01, `line ${badge.name}: ${used.toFixed(2)}:1 where ${other.toFixed(2)}:1 was possible`);
+  }
+  const r = badges.find((b) => b.name === 'R');
+  assert.ok(contrast(rgb(r.text), rgb(r.back)) > 4.5, 'line R reads at 4.5:1 or better');
   await page.close();
 });
 

@@ -1,0 +1,115 @@
+#include "website/viewer_site_files.h"
+
+#include "planner/exact_search_data.h"
+#include "store/data_module.h"
+#include "util/safe_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace ruvitrax {
+
+namespace {
+
+const QString kSiteFile = QStringLiteral("rv_site.js");
+
+std::vector<int> dayGroupIds() {
+    std::vector<int> ids;
+    Table& groups = dm1().cdsDayGroups;
+    groups.open();
+    groups.setIndexName(QStringLiteral("idxID"));
+    for (groups.first(); !groups.eof(); groups.next())
+        ids.push_back(int(groups.fieldByName(QStringLiteral("ID")).asInteger()));
+    return ids;
+}
+
+template <typename Values> void appendList(QByteArray& out, const Values& values) {
+    out += '[';
+    bool first = true;
+    for (const auto value : values) {
+        if (!first)
+            out += ',';
+        out += QByteArray::number(value);
+        first = false;
+    }
+    out += ']';
+}
+
+// rvDays[rvDays.length] = {"group":ID,"routes":[...]}; with a route per line: line, direction,
+// the stations, timetable positions and board/alight flags of its stops, then the times of its
+// trips one trip after another.
+QByteArray dayScript(int group) {
+    const std::unique_ptr<ExactTimetable> tt = BuildExactTimetable({{}, {group}, {}});
+    QByteArray out =
+        "rvDays[rvDays.length] = {\"group\":" + QByteArray::number(group) + ",\"routes\":[\r\n";
+    bool firstRoute = true;
+    for (const ExactTimetable::Route& route : tt->routes) {
+        const ExactTimetable::LineConnection& lc =
+            tt->lineConnections[size_t(route.lineConnection)];
+        const auto stops = [&](const auto& perStop) {
+            return std::vector<int>(perStop.begin() + route.firstStop,
+                                    perStop.begin() + route.firstStop + route.stopCount);
+        };
+        std::vector<int> stations = stops(tt->stopStation);
+        for (int& s : stations)
+            s = tt->stationIds[size_t(s)];
+        if (!firstRoute)
+            out += ",\r\n";
+        firstRoute = false;
+        out += '[' + QByteArray::number(lc.lineId) + ',' + QByteArray::number(lc.direction) + ',';
+        appendList(out, stations);
+        out += ',';
+        appendList(out, stops(tt->stopPosition));
+        out += ',';
+        appendList(out, stops(tt->stopFlags));
+        out += ',';
+        const auto first = tt->tripTimes.begin() + route.firstTime;
+        appendList(out, std::vector<int>(first, first + route.tripCount * route.stopCount));
+        out += ']';
+    }
+    out += "]};\r\n";
+    return out;
+}
+
+} // namespace
+
+QList<WebsiteFile> ViewerSiteFiles(const QString& workDir, const QList<WebsiteFile>& projectFiles,
+                                   QString* error) {
+    const QDir work(workDir);
+    QList<WebsiteFile> written;
+    auto write = [&](const QString& name, const QByteArray& bytes) {
+        if (!writeFileSafely(work.filePath(name), bytes, error))
+            return false;
+        written.append({work.filePath(name), name});
+        return true;
+    };
+    QJsonObject days;
+    for (int group : dayGroupIds()) {
+        const QString name = QStringLiteral("rv_days_%1.js").arg(group);
+        if (!write(name, dayScript(group)))
+            return {};
+        days.insert(QString::number(group), name);
+    }
+    QJsonArray files;
+    for (const WebsiteFile& file : projectFiles)
+        files.append(file.target);
+    const QJsonObject site{{QStringLiteral("files"), files}, {QStringLiteral("days"), days}};
+    if (!write(kSiteFile,
+               "var rvSite = " + QJsonDocument(site).toJson(QJsonDocument::Compact) + ";\r\n"))
+        return {};
+    return written;
+}
+
+QList<WebsiteFile> KeepingViewerSiteList(const QList<WebsiteFile>& files,
+                                         const QString& targetDir) {
+    if (!QFileInfo(QDir(targetDir).filePath(kSiteFile)).isFile())
+        return files;
+    QList<WebsiteFile> kept = files;
+    kept.removeIf([](const WebsiteFile& f) { return f.target == kSiteFile; });
+    return kept;
+}
+
+} // namespace ruvitrax
