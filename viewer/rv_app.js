@@ -66,11 +66,12 @@ const RvApp = (() => {
   }
 
   const WHITE = {r: 255, g: 255, b: 255};
-  const INK = {r: 0x1d, g: 0x27, b: 0x33};
+  const BLACK = {r: 0, g: 0, b: 0};
 
-  // The text colour that reads better on the line's colour.
+  // The text colour that reads better on the line's colour: white, or black on light colours
+  // (black, not a dark grey: on a middle green such as (30, 150, 70) only black reaches 4.5:1).
   function badgeIsLight(c) {
-    return contrast(INK, c) > contrast(WHITE, c);
+    return contrast(BLACK, c) > contrast(WHITE, c);
   }
 
   function lineBadge(line, asLink) {
@@ -336,9 +337,8 @@ const RvApp = (() => {
 
   // ---- Frame ----------------------------------------------------------------------------------
 
-  const pages = {lines: pageLines, line: pageLine, stations: pageStations, station: pageStation, journey: pageJourney, maps: (params) => RvMap.page(project, params, pageKit)};
-  const pageKit = {el, link, hashFor, lineBadge, lineLabel, timeCell, select, dayOptions, dayFrom, timeFrom, nowMinutes, onLeave: (f) => leaving.push(f)};
-  let leaving = []; // what the shown page stops (timers) when another is shown
+  const pages = {lines: pageLines, line: pageLine, stations: pageStations, station: pageStation, journey: pageJourney, maps: (params, kit) => RvMap.page(project, params, kit)};
+  let leaving = []; // what the shown page stops (its timers) when another is shown
   let shown = 0; // counts the pages asked for: only the last one asked is put in
 
   async function show() {
@@ -347,7 +347,8 @@ const RvApp = (() => {
     const page = pages[name] ? name : 'lines';
     const params = new URLSearchParams(query || '');
     const number = ++shown;
-    for (const stop of leaving.splice(0)) stop();
+    const stops = [];
+    const kit = {el, link, hashFor, lineBadge, lineLabel, timeCell, select, dayOptions, dayFrom, timeFrom, nowMinutes, onLeave: (f) => stops.push(f)};
     for (const a of document.querySelectorAll('#nav a')) {
       const active = a.dataset.page === page || (page === 'line' && a.dataset.page === 'lines') || (page === 'station' && a.dataset.page === 'stations');
       a.classList.toggle('active', active);
@@ -357,11 +358,16 @@ const RvApp = (() => {
     document.body.dataset.ready = 'false';
     let nodes;
     try {
-      nodes = await pages[page](params);
+      nodes = await pages[page](params, kit);
     } catch (error) {
       nodes = [el('h2', {}, 'Problem'), el('p', {class: 'problem'}, 'This page cannot be shown: ' + (error && error.message ? error.message : String(error)))];
     }
-    if (number !== shown) return; // another page was asked for meanwhile
+    if (number !== shown) { // another page was asked for meanwhile
+      for (const stop of stops) stop();
+      return;
+    }
+    for (const stop of leaving) stop();
+    leaving = stops;
     content.replaceChildren(...nodes);
     content.removeAttribute('aria-busy');
     content.dataset.page = page;

@@ -130,7 +130,6 @@ const RvMap = (() => {
 
     nodes.push(controls, el('div', {class: 'map-box'}, zoomBar, view), tripPanel,
       el('p', {class: 'map-help'}, 'Drag to move the map; zoom with the buttons, two fingers or Ctrl and the mouse wheel. Tap a station for its departures and a vehicle for its trip.'));
-    requestAnimationFrame(() => zoom.fit());
     return nodes;
   }
 
@@ -145,9 +144,17 @@ const RvMap = (() => {
       Object.assign(this, {view, frame, width, height, scale: 1, x: 0, y: 0});
       this.pointers = new Map();
       this.moved = false;
-      const onResize = () => this.fit();
-      window.addEventListener('resize', onResize);
-      this.stop = () => window.removeEventListener('resize', onResize);
+      // A new width (a turned phone, a resized window) fits the map again; the view's own height
+      // follows the map and is no reason.
+      let seenWidth = 0;
+      const resized = new ResizeObserver(() => {
+        if (view.clientWidth !== seenWidth && view.clientWidth > 0) {
+          seenWidth = view.clientWidth;
+          this.fit();
+        }
+      });
+      resized.observe(view);
+      this.stop = () => resized.disconnect();
       view.addEventListener('pointerdown', (e) => this.down(e));
       view.addEventListener('pointermove', (e) => this.move(e));
       view.addEventListener('pointerup', (e) => this.up(e));

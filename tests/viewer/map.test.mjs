@@ -44,11 +44,14 @@ test('on a phone the map fits the screen, is moved and zoomed by drag, buttons a
   await page.setViewportSize({width: 390, height: 844});
   await page.goto(siteUrl(site) + '#maps?day=0&time=07:00');
   await page.waitForSelector('body[data-ready="true"] #map-frame img');
-  await page.waitForFunction(() => document.querySelector('#map-view').dataset.scale !== undefined);
+  await page.waitForFunction(() => {
+    const view = document.querySelector('#map-view');
+    return document.querySelector('#map-frame img').getBoundingClientRect().width > 0 && (!view || view.dataset.scale !== undefined);
+  });
   const image = () => page.locator('#map-frame img').boundingBox();
-  const view = await page.locator('#map-view').boundingBox();
   const fitted = await image();
   assert.ok(fitted.width <= 390 && fitted.width >= 300, `the ${mapPrefs.Width}-px map is ${fitted.width} px wide on a 390-px screen`);
+  const view = await page.locator('#map-view').boundingBox();
   assert.ok(Math.abs(fitted.height / fitted.width - mapPrefs.Height / mapPrefs.Width) < 0.01, 'in its proportions');
   assert.ok(view.height <= fitted.height + 1, 'without empty space below');
 

@@ -184,7 +184,7 @@ test('project texts are shown as text, never as markup', async () => {
   assert.equal(await page.textContent('#content h2'), '<img src=x onerror="window.injected=1">Markt');
   assert.equal(await page.$$eval('img', (e) => e.length), 0);
   assert.equal(await page.evaluate(() => window.injected), undefined);
-  assert.match(await page.title(), /^Mc"Quote's <b>Town<\/b>/);
+  assert.match(await page.title(), / – Mc"Quote's <b>Town<\/b>$/);
   await page.close();
 });
 
@@ -286,7 +286,7 @@ test('a published site loads without an error on the browser console, with and w
 test('long station names wrap inside their column, and lines named "Line N" are not called "Line Line N"', async () => {
   const long = 'Donaudampfschifffahrtsgesellschaftskapitänswitwenrentenkasse';
   const site = buildSiteHere('long', (dir) => {
-    for (const [file, from, to] of [['stations.ptf', '"Messe"', `"${long}"`], ['lines.ptf', '"R"', '"Line R"']]) {
+    for (const [file, from, to] of [['stations.ptf', '"Lindenhöhe"', `"${long}"`], ['lines.ptf', '"R"', '"Line R"']]) {
       const p = path.join(dir, file);
       fs.writeFileSync(p, fs.readFileSync(p, 'utf8').replace(from, to));
     }
@@ -302,16 +302,19 @@ test('long station names wrap inside their column, and lines named "Line N" are 
       const r = text.getBoundingClientRect();
       return r.left >= cell.left - 1 && r.right <= cell.right + 1;
     }), long);
-  for (const [hash, selector] of [
-    ['#station?id=1&day=0&time=07:00', '#board td'],
-    ['#line?id=3&dg=1&dir=1', '#timetable th'],
-    ['#stations', '#station-list li > a'],
+  // The timetable scrolls sideways in its own box; the other pages fit the phone's width.
+  for (const [hash, selector, fitsScreen] of [
+    ['#station?id=1&day=0&time=07:00', '#board td', true],
+    ['#line?id=1&dg=1&dir=1', '#timetable th', false],
+    ['#stations', '#station-list li > a', true],
+    ['#journey?from=1&to=8&day=0&time=07:00', '.leg-times', true],
   ]) {
     await phone.goto(urlOf(site) + hash);
     await phone.waitForSelector('body[data-ready="true"]');
     const cells = await inside(selector);
     assert.ok(cells.length > 0, hash + ' shows the long name');
     assert.ok(cells.every((fits) => fits), hash + ': the long name stays in its column');
+    if (fitsScreen) assert.ok(await phone.evaluate(() => document.documentElement.scrollWidth <= 390), hash + ': the page fits the screen');
   }
   await phone.goto(urlOf(site) + '#line?id=3');
   await phone.waitForSelector('body[data-ready="true"]');
@@ -362,7 +365,7 @@ test('line badges take the text colour with the better contrast', async () => {
   for (const badge of badges) {
     const back = rgb(badge.back);
     const used = contrast(rgb(badge.text), back);
-    const other = Math.max(contrast([255, 255, 255], back), contrast([0x1d, 0x27, 0x33], back));
+    const other = Math.max(contrast([255, 255, 255], back), contrast([0, 0, 0], back));
     assert.ok(used >= other - 0.01, `line ${badge.name}: ${used.toFixed(2)}:1 where ${other.toFixed(2)}:1 was possible`);
   }
   const r = badges.find((b) => b.name === 'R');
