@@ -303,8 +303,7 @@ const RvApp = (() => {
       nodes.push(el('p', {class: 'empty'}, 'Start and destination are the same station.'));
       return nodes;
     }
-    const day = await RvNetwork.day(project, dayIndex);
-    const found = RvPlanner.journeys(day, from, to, start, JOURNEYS);
+    const found = await RvPlanner.plan(project, dayIndex, from, to, start, JOURNEYS);
     if (found.length === 0) {
       nodes.push(el('p', {class: 'empty', id: 'journey-none'}, 'No journey found within a day after ' + RvModel.timeText(start) + '.'));
       return nodes;

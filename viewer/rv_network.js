@@ -42,8 +42,9 @@ const RvNetwork = (() => {
       const s = Int32Array.from(stations);
       const p = Int32Array.from(positions);
       const f = Uint8Array.from(flags);
-      for (let at = 0; at + n <= times.length; at += n) {
-        trips.push({lineId, direction, dayGroupId: day.group, stations: s, positions: p, flags: f, times: Int32Array.from(times.slice(at, at + n))});
+      const all = Int32Array.from(times);
+      for (let at = 0; at + n <= all.length; at += n) {
+        trips.push({lineId, direction, dayGroupId: day.group, stations: s, positions: p, flags: f, times: all.subarray(at, at + n)});
       }
     }
     day.routes = null;
@@ -51,11 +52,14 @@ const RvNetwork = (() => {
     return trips;
   }
 
-  // The trips of day groups, each list with the offset of its day: {trips, offset}. Only the
-  // lines through `stationId` are read when a station is given and the site has no day files.
-  async function tripsOfDays(project, dayIndex, stationId) {
+  // The trips of the asked day and of the days around it, each list with the offset of its day:
+  // [{trips, offset}]. Only the lines through `stationId` are read when a station is given and
+  // the site has no day files. Without `withNext` the next day is left out, and of the day
+  // before only the trips that run past midnight are kept.
+  async function tripsOfDays(project, dayIndex, stationId, withNext = true) {
     const days = project.serviceDays(dayIndex);
-    const wanted = [[days.previous, -DAY], [days.asked, 0], [days.next, DAY]];
+    const wanted = [[days.previous, -DAY], [days.asked, 0]];
+    if (withNext) wanted.push([days.next, DAY]);
     const groups = [...new Set(wanted.flatMap(([g]) => g))];
     const lines = stationId === null || stationId === undefined ? null : new Set(project.linesAt(stationId).map((l) => l.id));
     const byGroup = new Map();
@@ -69,7 +73,10 @@ const RvNetwork = (() => {
       }
       byGroup.set(group, lines ? trips.filter((t) => lines.has(t.lineId)) : trips);
     }));
-    return wanted.flatMap(([list, offset]) => list.map((group) => ({trips: byGroup.get(group), offset})));
+    return wanted.flatMap(([list, offset]) => list.map((group) => {
+      const trips = byGroup.get(group);
+      return {trips: offset < 0 ? trips.filter((t) => t.times[t.times.length - 1] >= DAY) : trips, offset};
+    }));
   }
 
   // The departures at a station from `start` on for a day on the asked day's clock: every trip
@@ -104,75 +111,91 @@ const RvNetwork = (() => {
   // The connections of a day: every ride between two neighbouring served stops of a trip, as
   // flat arrays sorted by departure, then arrival. A ride between the two rows of an
   // arrival/departure pair is left out: nobody gets on or off there, and a trip is followed by
-  // its number, not by its rides.
+  // its number, not by its rides. `nextDayFrom` is the first departure of the next day's trips
+  // on the asked day's clock (Infinity when they are in), up to which the connections are
+  // complete.
   class Day {
-    constructor(project, lists) {
-      const denseOf = new Map();
+    constructor(project, lists, nextDayFrom) {
+      // Station IDs are small whole numbers: a look-up array turns them into dense indexes.
+      let maxId = 0;
+      for (const id of project.stations.keys()) maxId = Math.max(maxId, id);
+      const denseById = new Int32Array(maxId + 2).fill(-1);
       const stationIds = [];
       const dense = (id) => {
-        let d = denseOf.get(id);
-        if (d === undefined) {
-          d = stationIds.length;
-          denseOf.set(id, d);
+        if (id < 0 || id > maxId) return -1;
+        if (denseById[id] < 0) {
+          denseById[id] = stationIds.length;
           stationIds.push(id);
         }
-        return d;
+        return denseById[id];
       };
-      let total = 0;
+      // Every stop of every trip in flat arrays; a ride starts at a stop.
       const trips = [];
       const tripOffsets = [];
+      let stopTotal = 0;
       for (const {trips: list, offset} of lists) {
         for (const trip of list) {
           trips.push(trip);
           tripOffsets.push(offset);
-          total += trip.stations.length - 1;
+          stopTotal += trip.stations.length;
         }
       }
-      let dep = new Int32Array(total);
-      let arr = new Int32Array(total);
-      let tripOf = new Int32Array(total);
-      let stopOf = new Int32Array(total); // the stop of the trip where the ride starts
+      const stopStation = new Int32Array(stopTotal);
+      const stopFlags = new Uint8Array(stopTotal);
+      const stopTrip = new Int32Array(stopTotal);
+      const stopIndex = new Int32Array(stopTotal);
+      const tripFirstStop = new Int32Array(trips.length);
+      let rides = 0;
+      let g = 0;
+      for (let k = 0; k < trips.length; ++k) {
+        const trip = trips[k];
+        tripFirstStop[k] = g;
+        const n = trip.stations.length;
+        for (let i = 0; i < n; ++i, ++g) {
+          stopStation[g] = dense(trip.stations[i]);
+          stopFlags[g] = trip.flags[i];
+          stopTrip[g] = k;
+          stopIndex[g] = i;
+          if (i + 1 < n && ((trip.flags[i] & BOARD) || (trip.flags[i + 1] & ALIGHT))) ++rides;
+        }
+      }
+      const rideDep = new Int32Array(rides);
+      const rideArr = new Int32Array(rides);
+      const rideStop = new Int32Array(rides);
       let n = 0;
-      trips.forEach((trip, k) => {
+      for (let k = 0; k < trips.length; ++k) {
+        const times = trips[k].times;
         const offset = tripOffsets[k];
-        for (let i = 0; i + 1 < trip.stations.length; ++i) {
-          const board = trip.flags[i] & BOARD;
-          const alight = trip.flags[i + 1] & ALIGHT;
-          if (!board && !alight) continue;
-          dep[n] = trip.times[i] + offset;
-          arr[n] = trip.times[i + 1] + offset;
-          tripOf[n] = k;
-          stopOf[n] = i;
+        const first = tripFirstStop[k];
+        for (let i = 0; i + 1 < times.length; ++i) {
+          if (!(stopFlags[first + i] & BOARD) && !(stopFlags[first + i + 1] & ALIGHT)) continue;
+          rideDep[n] = times[i] + offset;
+          rideArr[n] = times[i + 1] + offset;
+          rideStop[n] = first + i;
           ++n;
         }
-      });
+      }
       // Two stable counting sorts, by arrival and then by departure: minutes span a few days.
-      const order = sortedOrder(dep, arr, n);
-      const pick = (a, Type) => {
-        const out = new Type(n);
-        for (let i = 0; i < n; ++i) out[i] = a[order[i]];
-        return out;
-      };
-      dep = pick(dep, Int32Array);
-      arr = pick(arr, Int32Array);
-      tripOf = pick(tripOf, Int32Array);
-      stopOf = pick(stopOf, Int32Array);
-      const from = new Int32Array(n);
-      const to = new Int32Array(n);
-      const flags = new Uint8Array(n);
+      // A connection is its departure, its arrival and the stop of its trip it leaves from:
+      // the station there and at the next stop, whether one may get on and off, and the trip
+      // are the stop's.
+      const order = sortedOrder(rideDep, rideArr, n);
+      const dep = new Int32Array(n);
+      const arr = new Int32Array(n);
+      const stop = new Int32Array(n);
       for (let i = 0; i < n; ++i) {
-        const trip = trips[tripOf[i]];
-        const s = stopOf[i];
-        from[i] = dense(trip.stations[s]);
-        to[i] = dense(trip.stations[s + 1]);
-        flags[i] = (trip.flags[s] & BOARD) | (trip.flags[s + 1] & ALIGHT);
+        const r = order[i];
+        dep[i] = rideDep[r];
+        arr[i] = rideArr[r];
+        stop[i] = rideStop[r];
       }
       this.project = project;
       this.trips = trips;
       this.tripOffsets = tripOffsets;
       this.stationIds = stationIds;
-      this.denseOf = denseOf;
-      Object.assign(this, {dep, arr, from, to, flags, tripOf, stopOf, count: n});
+      this.denseOf = {get: (id) => (id >= 0 && id <= maxId && denseById[id] >= 0 ? denseById[id] : undefined)};
+      this.nextDayFrom = nextDayFrom;
+      Object.assign(this, {dep, arr, stop, stopStation, stopFlags, stopTrip, stopIndex, count: n});
     }
 
     // The index of the first connection that departs at `minutes` or later.
@@ -188,13 +211,13 @@ const RvNetwork = (() => {
   }
 
   function sortedOrder(dep, arr, n) {
+    if (n === 0) return new Int32Array(0);
     let min = Infinity;
     let max = -Infinity;
     for (let i = 0; i < n; ++i) {
-      min = Math.min(min, dep[i], arr[i]);
-      max = Math.max(max, dep[i], arr[i]);
+      if (dep[i] < min) min = dep[i];
+      if (arr[i] > max) max = arr[i];
     }
-    if (n === 0) return new Int32Array(0);
     const byArrival = countingSort(arr, n, min, max, null);
     return countingSort(dep, n, min, max, byArrival);
   }
@@ -211,15 +234,22 @@ const RvNetwork = (() => {
     return out;
   }
 
-  // The day's connections, built once per day of the day list and kept.
-  const days = new WeakMap(); // project -> Map(dayIndex -> promise of Day)
-  function day(project, dayIndex) {
+  // The day's connections, built once per day of the day list and kept: first without the next
+  // day, which most questions never reach, and with it when a question does.
+  const days = new WeakMap(); // project -> Map(key -> promise of Day)
+  function day(project, dayIndex, withNext) {
     if (!days.has(project)) days.set(project, new Map());
     const cache = days.get(project);
-    if (!cache.has(dayIndex)) {
-      cache.set(dayIndex, tripsOfDays(project, dayIndex, null).then((lists) => new Day(project, lists)));
+    const key = dayIndex + (withNext ? '+' : '');
+    if (!cache.has(key)) {
+      cache.set(key, (async () => {
+        const lists = await tripsOfDays(project, dayIndex, null, withNext);
+        // No trip of the next day departs before its midnight.
+        const nextDayFrom = withNext ? Infinity : DAY;
+        return new Day(project, lists, nextDayFrom);
+      })());
     }
-    return cache.get(dayIndex);
+    return cache.get(key);
   }
 
   return {day, departures, tripsOfDays, tripsOfTimetable, tripsOfDayFile, Day, BOARD, ALIGHT, DAY};

@@ -40,16 +40,18 @@ const RvPlanner = (() => {
     const arrival = s.arrival;
     arrival.fill(UNREACHED);
     const mark = ++s.mark;
-    const {dep, arr, flags, tripOf} = day;
+    const {dep, arr, stop, stopStation, stopFlags, stopTrip} = day;
     for (let i = day.firstFrom(start); i < day.count; ++i) {
       const d = dep[i];
       if (d >= arrival[to] || d > end) break;
-      const trip = tripOf[i];
+      const g = stop[i];
+      const trip = stopTrip[g];
       if (s.tripMark[trip] !== mark) {
-        if (!(flags[i] & RvNetwork.BOARD) || ready(arrival, day.from[i], from, start) > d) continue;
+        if (!(stopFlags[g] & RvNetwork.BOARD) || ready(arrival, stopStation[g], from, start) > d) continue;
         s.tripMark[trip] = mark;
       }
-      if ((flags[i] & RvNetwork.ALIGHT) && arr[i] < arrival[day.to[i]]) arrival[day.to[i]] = arr[i];
+      const there = stopStation[g + 1];
+      if ((stopFlags[g + 1] & RvNetwork.ALIGHT) && arr[i] < arrival[there]) arrival[there] = arr[i];
     }
     return arrival[to] <= end ? arrival[to] : UNREACHED;
   }
@@ -62,18 +64,20 @@ const RvPlanner = (() => {
     const latest = s.latest;
     latest.fill(-UNREACHED);
     const mark = ++s.mark;
-    const {dep, arr, flags, tripOf} = day;
+    const {dep, arr, stop, stopStation, stopFlags, stopTrip} = day;
     const first = day.firstFrom(start);
     for (let i = day.firstFrom(by + 1) - 1; i >= first; --i) {
-      const trip = tripOf[i];
+      const g = stop[i];
+      const trip = stopTrip[g];
       let useful = s.tripMark[trip] === mark;
-      if (!useful && (flags[i] & RvNetwork.ALIGHT) && arr[i] <= by) {
-        const there = day.to[i];
+      if (!useful && (stopFlags[g + 1] & RvNetwork.ALIGHT) && arr[i] <= by) {
+        const there = stopStation[g + 1];
         useful = there === to || arr[i] + CHANGE_MINUTES <= latest[there];
       }
       if (!useful) continue;
       s.tripMark[trip] = mark;
-      if ((flags[i] & RvNetwork.BOARD) && dep[i] > latest[day.from[i]]) latest[day.from[i]] = dep[i];
+      const here = stopStation[g];
+      if ((stopFlags[g] & RvNetwork.BOARD) && dep[i] > latest[here]) latest[here] = dep[i];
     }
     return latest[from];
   }
@@ -84,7 +88,7 @@ const RvPlanner = (() => {
   function fewestRides(day, from, to, start, by) {
     const s = scratch(day);
     const stations = day.stationIds.length;
-    const {dep, arr, flags, tripOf} = day;
+    const {dep, arr, stop, stopStation, stopFlags, stopTrip} = day;
     const first = day.firstFrom(start);
     const last = day.firstFrom(by + 1);
     const round = (k) => {
@@ -97,6 +101,9 @@ const RvPlanner = (() => {
     zero.arrival.fill(UNREACHED);
     zero.arrival[from] = start;
     zero.round.fill(0);
+    // Only stations reached anew in the round before lead to new rides, and none of them
+    // before the earliest such arrival.
+    let scanFrom = first;
     for (let k = 1; k <= day.trips.length; ++k) {
       const before = round(k - 1);
       const now = round(k);
@@ -105,25 +112,27 @@ const RvPlanner = (() => {
       now.alight.set(before.alight);
       now.round.set(before.round);
       const mark = ++s.mark;
-      let improved = false;
-      for (let i = first; i < last; ++i) {
-        const trip = tripOf[i];
+      let earliest = UNREACHED;
+      for (let i = scanFrom; i < last; ++i) {
+        const g = stop[i];
+        const trip = stopTrip[g];
         if (s.tripMark[trip] !== mark) {
-          if (!(flags[i] & RvNetwork.BOARD) || ready(before.arrival, day.from[i], from, start) > dep[i]) continue;
+          if (!(stopFlags[g] & RvNetwork.BOARD) || ready(before.arrival, stopStation[g], from, start) > dep[i]) continue;
           s.tripMark[trip] = mark;
           s.tripBoard[trip] = i;
         }
-        const there = day.to[i];
-        if ((flags[i] & RvNetwork.ALIGHT) && arr[i] < now.arrival[there]) {
+        const there = stopStation[g + 1];
+        if ((stopFlags[g + 1] & RvNetwork.ALIGHT) && arr[i] < now.arrival[there]) {
           now.arrival[there] = arr[i];
           now.board[there] = s.tripBoard[trip];
           now.alight[there] = i;
           now.round[there] = k;
-          improved = true;
+          if (arr[i] < earliest) earliest = arr[i];
         }
       }
       if (now.arrival[to] <= by) return legsTo(day, s, to, k);
-      if (!improved) return null;
+      if (earliest === UNREACHED) return null;
+      scanFrom = Math.max(first, day.firstFrom(earliest + CHANGE_MINUTES));
     }
     return null;
   }
@@ -137,30 +146,32 @@ const RvPlanner = (() => {
       if (at === 0) break;
       const board = r.board[station];
       const alight = r.alight[station];
-      const trip = day.tripOf[board];
+      const trip = day.stopTrip[day.stop[board]];
       legs.unshift({
         trip: day.trips[trip], offset: day.tripOffsets[trip],
-        board: day.stopOf[board], alight: day.stopOf[alight] + 1,
+        board: day.stopIndex[day.stop[board]], alight: day.stopIndex[day.stop[alight]] + 1,
       });
-      station = day.from[board];
+      station = day.stopStation[day.stop[board]];
       k = at - 1;
     }
     return legs;
   }
 
   // Up to `count` journeys from `start` on, each leaving later than the one before and all
-  // arriving within a day after `start`: a journey
-  // is {departure, arrival, changes, legs}; a leg is {lineId, from, to, dep, arr, trip, offset,
-  // board, alight} with station IDs and minutes on the asked day's clock.
+  // arriving within a day after `start`: a journey is {departure, arrival, changes, legs}; a leg
+  // is {lineId, from, to, dep, arr, trip, offset, board, alight} with station IDs and minutes on
+  // the asked day's clock. `complete` is false when the day's connections end (at its
+  // `nextDayFrom`) before the answer does.
   function journeys(day, fromId, toId, start, count) {
     const from = day.denseOf.get(fromId);
     const to = day.denseOf.get(toId);
     const found = [];
-    if (from === undefined || to === undefined || from === to) return found;
+    const end = start + HORIZON;
+    if (from === undefined || to === undefined || from === to) return {list: found, complete: end < day.nextDayFrom};
     let at = start;
     while (found.length < count) {
-      const arrival = earliestArrival(day, from, to, at, start + HORIZON);
-      if (arrival === UNREACHED) break;
+      const arrival = earliestArrival(day, from, to, at, end);
+      if (arrival === UNREACHED || arrival >= day.nextDayFrom) return {list: found, complete: end < day.nextDayFrom};
       const departure = latestDeparture(day, from, to, at, arrival);
       const legs = fewestRides(day, from, to, departure, arrival);
       if (!legs || legs.length === 0) break; // cannot happen: the two scans found one
@@ -175,8 +186,16 @@ const RvPlanner = (() => {
       });
       at = departure + 1;
     }
-    return found;
+    return {list: found, complete: true};
   }
 
-  return {journeys, earliestArrival, latestDeparture, fewestRides, CHANGE_MINUTES, HORIZON};
+  // The journeys of a day of the project's day list: from the day's own connections, and from
+  // those with the next day's when the answer goes on past midnight.
+  async function plan(project, dayIndex, fromId, toId, start, count) {
+    const answer = journeys(await RvNetwork.day(project, dayIndex, false), fromId, toId, start, count);
+    if (answer.complete) return answer.list;
+    return journeys(await RvNetwork.day(project, dayIndex, true), fromId, toId, start, count).list;
+  }
+
+  return {plan, journeys, earliestArrival, latestDeparture, fewestRides, CHANGE_MINUTES, HORIZON};
 })();

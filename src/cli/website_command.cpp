@@ -42,16 +42,23 @@ int runWebsiteCommand(const QStringList& args, std::FILE* out) {
         printUsage();
         return 2;
     }
+    if (!withProjectData && !withViewer) {
+        std::fprintf(stderr, "ruvitrax website: with --no-project-data and --no-viewer there is "
+                             "nothing to copy\n");
+        printUsage();
+        return 2;
+    }
     const QFileInfo project(paths[0]);
     if (!project.isFile()) {
         std::fprintf(stderr, "ruvitrax website: %s is not a file\n", qPrintable(paths[0]));
         return 1;
     }
-    // The viewer's day files are made from the loaded project.
+    // The viewer's day files are made from the loaded project; one that cannot be read gets
+    // none, and its viewer reads the timetable files.
     RecordingMessageSink sink;
     ScopedMessageSink guard(&sink);
-    const bool loaded =
-        withProjectData && LoadProject(project.absoluteFilePath(), ProjectAccess::ReadOnly);
+    if (withProjectData)
+        LoadProject(project.absoluteFilePath(), ProjectAccess::ReadOnly);
     auto flushMessages = [&sink] {
         for (const QString& message : sink.messages)
             std::fprintf(stderr, "message: %s\n", qPrintable(message));
@@ -60,9 +67,6 @@ int runWebsiteCommand(const QStringList& args, std::FILE* out) {
     flushMessages();
     SetProjectFile(project.absoluteFilePath());
     const QString target = QDir(paths[1]).absolutePath();
-    QList<WebsiteFile> files = WebsiteCopyList(withProjectData, withViewer);
-    if (!withProjectData)
-        files = KeepingViewerSiteList(files, target);
     if (withViewer && ViewerFiles(ProgramDir()).isEmpty()) {
         std::fprintf(stderr, "ruvitrax website: the viewer is missing beside the program (%s)\n",
                      qPrintable(QDir::toNativeSeparators(ProgramDir() + "RuvitraxView")));
@@ -70,15 +74,13 @@ int runWebsiteCommand(const QStringList& args, std::FILE* out) {
     }
     QString error;
     QTemporaryDir siteWork;
-    if (loaded) {
-        const QList<WebsiteFile> siteFiles =
-            ViewerSiteFiles(siteWork.path(), ProjectDataFiles(ProjectDir()), &error);
-        flushMessages();
-        if (siteFiles.isEmpty()) {
-            std::fprintf(stderr, "Error during copying (%s)\n", qPrintable(error));
-            return 1;
-        }
-        files += siteFiles;
+    QList<WebsiteFile> files;
+    const bool listed = WebsiteFilesWithViewerData(withProjectData, withViewer, target,
+                                                   siteWork.path(), &files, &error);
+    flushMessages();
+    if (!listed) {
+        std::fprintf(stderr, "Error during copying (%s)\n", qPrintable(error));
+        return 1;
     }
     if (copyWebsiteFiles(files, target, nullptr, &error) != CopyOutcome::Copied) {
         std::fprintf(stderr, "Error during copying (%s)\n", qPrintable(error));

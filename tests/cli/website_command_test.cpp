@@ -59,10 +59,46 @@ TEST(CliWebsite, CopiesViewerAndProjectDataOrTheChosenGroup) {
     EXPECT_TRUE(filesIn(viewerOnly).contains("index.htm"));
 }
 
+// The viewer of a website reads one file per day group with its trips and a list of the
+// project's files instead of asking for files that are not there.
+TEST(CliWebsite, WritesTheViewersDayFilesAndFileList) {
+    QTemporaryDir dir;
+    const QString project = sampleCopy(dir);
+    const QString site = dir.filePath("site");
+    ASSERT_EQ(runRuvitrax({"website", project, site}).exitCode, 0);
+    const QString list = QString::fromUtf8(readFile(QDir(site).filePath("rv_site.js")));
+    EXPECT_TRUE(list.startsWith("var rvSite = {")) << list.toStdString();
+    EXPECT_TRUE(list.contains("\"tt_1.ptf\"") && list.contains("\"stations.ptf\""));
+    EXPECT_FALSE(list.contains("rv_app.js")) << "only the project's files";
+    // Line 1 on working days: its first trip, 05:00 at Hauptbahnhof, with the positions'
+    // stations of its timetable.
+    const QString days = QString::fromUtf8(readFile(QDir(site).filePath("rv_days_1.js")));
+    EXPECT_TRUE(days.startsWith("rvDays[rvDays.length] = {\"group\":1,\"routes\":["));
+    EXPECT_TRUE(
+        days.contains("[1,1,[1,2,3,4,5,6,7,8],[1,2,3,4,5,6,7,8],[3,3,3,3,3,3,3,3],[300,302,"))
+        << days.left(400).toStdString();
+    for (const char* name : {"rv_days_2.js", "rv_days_3.js"})
+        EXPECT_TRUE(QFileInfo(QDir(site).filePath(name)).isFile()) << name;
+
+    // Updating only the viewer keeps what the site says about its files.
+    ASSERT_EQ(runRuvitrax({"website", project, site, "--no-project-data"}).exitCode, 0);
+    EXPECT_EQ(QString::fromUtf8(readFile(QDir(site).filePath("rv_site.js"))), list);
+    // A site of the viewer alone knows nothing of a project.
+    const QString viewerOnly = dir.filePath("viewer");
+    ASSERT_EQ(runRuvitrax({"website", project, viewerOnly, "--no-project-data"}).exitCode, 0);
+    EXPECT_TRUE(readFile(QDir(viewerOnly).filePath("rv_site.js")).contains("var rvSite = null;"));
+    EXPECT_TRUE(filesIn(viewerOnly).filter("rv_days_").isEmpty());
+}
+
 TEST(CliWebsite, UsageAndCopyErrors) {
     QTemporaryDir dir;
     const QString project = sampleCopy(dir);
     EXPECT_EQ(runRuvitrax({"website", project}).exitCode, 2);
+    const CliResult nothing =
+        runRuvitrax({"website", project, dir.filePath("s"), "--no-project-data", "--no-viewer"});
+    EXPECT_EQ(nothing.exitCode, 2);
+    EXPECT_TRUE(nothing.err.contains("nothing to copy")) << nothing.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("s")));
     EXPECT_EQ(runRuvitrax({"website", project, dir.filePath("s"), "--everything"}).exitCode, 2);
     EXPECT_EQ(runRuvitrax({"website", dir.filePath("none.ppr"), dir.filePath("s")}).exitCode, 1);
     // A file where the folder should be.

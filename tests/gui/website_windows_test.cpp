@@ -146,6 +146,8 @@ TEST_F(WebsiteWindows, CreateWebsiteCopiesTheChosenGroupsIntoTheFolder) {
     for (const char* name : {"index.htm", "rv_app.js", "stations.ptf", "tt_1.ptf", "Test.ppr"})
         EXPECT_TRUE(QFileInfo::exists(sites.filePath(QStringLiteral("full/") + name))) << name;
     EXPECT_FALSE(QFileInfo::exists(sites.filePath("full/CurrentData.js")));
+    // The site tells its viewer which of the project's files it holds.
+    EXPECT_TRUE(test::readFile(sites.filePath("full/rv_site.js")).contains("\"stations.ptf\""));
     EXPECT_TRUE(child<QLabel>(w, "lResult")->text().contains("files copied"));
 
     leDirName->setText(sites.filePath("viewer"));

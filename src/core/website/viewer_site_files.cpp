@@ -2,6 +2,7 @@
 
 #include "planner/exact_search_data.h"
 #include "store/data_module.h"
+#include "store/project_paths.h"
 #include "util/safe_file.h"
 
 #include <QDir>
@@ -74,9 +75,8 @@ QByteArray dayScript(int group) {
     return out;
 }
 
-} // namespace
-
-QList<WebsiteFile> ViewerSiteFiles(const QString& workDir, const QList<WebsiteFile>& projectFiles,
+// rv_site.js and the day files, written into `workDir`; empty on failure.
+QList<WebsiteFile> viewerSiteFiles(const QString& workDir, const QList<WebsiteFile>& projectFiles,
                                    QString* error) {
     const QDir work(workDir);
     QList<WebsiteFile> written;
@@ -103,13 +103,25 @@ QList<WebsiteFile> ViewerSiteFiles(const QString& workDir, const QList<WebsiteFi
     return written;
 }
 
-QList<WebsiteFile> KeepingViewerSiteList(const QList<WebsiteFile>& files,
-                                         const QString& targetDir) {
-    if (!QFileInfo(QDir(targetDir).filePath(kSiteFile)).isFile())
-        return files;
-    QList<WebsiteFile> kept = files;
-    kept.removeIf([](const WebsiteFile& f) { return f.target == kSiteFile; });
-    return kept;
+} // namespace
+
+bool WebsiteFilesWithViewerData(bool withProjectData, bool withViewerFiles,
+                                const QString& targetDir, const QString& workDir,
+                                QList<WebsiteFile>* files, QString* error) {
+    *files = WebsiteCopyList(withProjectData, withViewerFiles);
+    const auto isSiteFile = [](const WebsiteFile& f) { return f.target == kSiteFile; };
+    if (!withProjectData) {
+        if (QFileInfo(QDir(targetDir).filePath(kSiteFile)).isFile())
+            files->removeIf(isSiteFile);
+        return true;
+    }
+    const QList<WebsiteFile> siteFiles =
+        viewerSiteFiles(workDir, ProjectDataFiles(ProjectDir()), error);
+    if (siteFiles.isEmpty())
+        return false;
+    files->removeIf(isSiteFile);
+    *files += siteFiles;
+    return true;
 }
 
 } // namespace ruvitrax

@@ -13,15 +13,13 @@ namespace ruvitrax {
 // interval rows laid out, as the planner's exact search reads them: the viewer's departure boards
 // and journey planner read one such file instead of every timetable file of the day.
 //
-// Writes them into `workDir` from the project loaded in dm1() and returns them as website files,
-// to be copied after the viewer's files: rv_site.js replaces the viewer's own, which knows
-// nothing. `projectFiles` are the project's files the website gets. On failure the list is
-// empty and `error` says why.
-QList<WebsiteFile> ViewerSiteFiles(const QString& workDir, const QList<WebsiteFile>& projectFiles,
-                                   QString* error);
-
-// The viewer's own rv_site.js is left out of `files` when the website already has one, so that
-// updating only the viewer of a website keeps what the website says about its project's files.
-QList<WebsiteFile> KeepingViewerSiteList(const QList<WebsiteFile>& files, const QString& targetDir);
+// The files of a website as WebsiteCopyList chooses them, with these: with the project's data
+// (from the project loaded in dm1()) the day files and the file list are made in `workDir` and
+// take the place of the viewer's own rv_site.js, which knows nothing; with the viewer alone, a
+// website's own rv_site.js in `targetDir` is kept, so that updating only its viewer keeps what it
+// says about its project's files. False when the files cannot be written (`error` says why).
+bool WebsiteFilesWithViewerData(bool withProjectData, bool withViewerFiles,
+                                const QString& targetDir, const QString& workDir,
+                                QList<WebsiteFile>* files, QString* error);
 
 } // namespace ruvitrax

@@ -7,6 +7,7 @@
 #include "gui/website/copy_progress.h"
 #include "gui/website/website_vehicle_form.h"
 #include "util/messages.h"
+#include "website/viewer_site_files.h"
 #include "website/website_files.h"
 
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -129,9 +131,14 @@ void TfmCreateWebsite::bbWebsiteCopyClick() {
     }
     if (!cbProjectDataCopy->isChecked() && !cbHTMLDataCopy->isChecked())
         return;
-    const QList<WebsiteFile> files =
-        WebsiteCopyList(cbProjectDataCopy->isChecked(), cbHTMLDataCopy->isChecked());
     QString error;
+    QTemporaryDir viewerWork;
+    QList<WebsiteFile> files;
+    if (!WebsiteFilesWithViewerData(cbProjectDataCopy->isChecked(), cbHTMLDataCopy->isChecked(),
+                                    folder, viewerWork.path(), &files, &error)) {
+        ShowMessage(QStringLiteral("Fehler beim Kopieren (%1)").arg(error));
+        return;
+    }
     CopyOutcome outcome;
     {
         CopyProgress progress(this, files);
