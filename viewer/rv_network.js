@@ -32,7 +32,40 @@ const RvNetwork = (() => {
   }
 
   // A day file holds routes: [lineId, direction, stations, positions, flags, times], the times
-  // of its trips one after another, a time for each station.
+  // of its trips one after another as text: per trip the first time and then the minutes from
+  // each stop to the next, each number in letters of five bits, lowest first, where a letter of
+  // MORE says that another follows.
+  const MORE = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ6789.,';
+  const LAST = 'abcdefghijklmnopqrstuvwxyz012345';
+  const LETTER = new Int16Array(128).fill(-1);
+  for (let k = 0; k < 32; ++k) {
+    LETTER[MORE.charCodeAt(k)] = 32 + k;
+    LETTER[LAST.charCodeAt(k)] = k;
+  }
+
+  function decodeTimes(text, stops) {
+    const out = new Int32Array(text.length); // a number takes a letter at least
+    let count = 0;
+    let value = 0;
+    let shift = 0;
+    let stop = 0;
+    for (let i = 0; i < text.length; ++i) {
+      const c = LETTER[text.charCodeAt(i) & 127];
+      if (c < 0) return null;
+      value |= (c & 31) << shift;
+      if (c >= 32) {
+        shift += 5;
+        continue;
+      }
+      out[count] = stop === 0 ? value : out[count - 1] + value;
+      ++count;
+      stop = stop + 1 === stops ? 0 : stop + 1;
+      value = 0;
+      shift = 0;
+    }
+    return out.subarray(0, count);
+  }
+
   function tripsOfDayFile(day) {
     if (day.trips) return day.trips;
     const trips = [];
@@ -42,7 +75,8 @@ const RvNetwork = (() => {
       const s = Int32Array.from(stations);
       const p = Int32Array.from(positions);
       const f = Uint8Array.from(flags);
-      const all = Int32Array.from(times);
+      const all = typeof times === 'string' ? decodeTimes(times, n) : null;
+      if (!all) continue;
       for (let at = 0; at + n <= all.length; at += n) {
         trips.push({lineId, direction, dayGroupId: day.group, stations: s, positions: p, flags: f, times: all.subarray(at, at + n)});
       }

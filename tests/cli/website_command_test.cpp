@@ -70,12 +70,13 @@ TEST(CliWebsite, WritesTheViewersDayFilesAndFileList) {
     EXPECT_TRUE(list.startsWith("var rvSite = {")) << list.toStdString();
     EXPECT_TRUE(list.contains("\"tt_1.ptf\"") && list.contains("\"stations.ptf\""));
     EXPECT_FALSE(list.contains("rv_app.js")) << "only the project's files";
-    // Line 1 on working days: its first trip, 05:00 at Hauptbahnhof, with the positions'
-    // stations of its timetable.
+    // Line 1 on working days: the positions' stations of its timetable and its first trip,
+    // 05:00 at Hauptbahnhof (300 = 12 + 9 * 32: "M" "j"), then 2, 2, 3, 2, 3, 2 and 4 minutes
+    // from stop to stop.
     const QString days = QString::fromUtf8(readFile(QDir(site).filePath("rv_days_1.js")));
     EXPECT_TRUE(days.startsWith("rvDays[rvDays.length] = {\"group\":1,\"routes\":["));
     EXPECT_TRUE(
-        days.contains("[1,1,[1,2,3,4,5,6,7,8],[1,2,3,4,5,6,7,8],[3,3,3,3,3,3,3,3],[300,302,"))
+        days.contains("[1,1,[1,2,3,4,5,6,7,8],[1,2,3,4,5,6,7,8],[3,3,3,3,3,3,3,3],\"Mjccdcdce"))
         << days.left(400).toStdString();
     for (const char* name : {"rv_days_2.js", "rv_days_3.js"})
         EXPECT_TRUE(QFileInfo(QDir(site).filePath(name)).isFile()) << name;

@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace ruvitrax {
 
 namespace {
@@ -39,9 +41,23 @@ template <typename Values> void appendList(QByteArray& out, const Values& values
     out += ']';
 }
 
+// Whole numbers of 0 and more as text that a browser reads back faster than it parses numbers:
+// five bits per letter, lowest first; a letter of the first alphabet means more follow.
+void appendNumber(QByteArray& out, int value) {
+    static const char more[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ6789.,";
+    static const char last[] = "abcdefghijklmnopqrstuvwxyz012345";
+    unsigned v = unsigned(std::max(value, 0));
+    while (v >= 32) {
+        out += more[v & 31];
+        v >>= 5;
+    }
+    out += last[v];
+}
+
 // rvDays[rvDays.length] = {"group":ID,"routes":[...]}; with a route per line: line, direction,
 // the stations, timetable positions and board/alight flags of its stops, then the times of its
-// trips one trip after another.
+// trips one trip after another as text: per trip its first time and the minutes from each stop
+// to the next.
 QByteArray dayScript(int group) {
     const std::unique_ptr<ExactTimetable> tt = BuildExactTimetable({{}, {group}, {}});
     QByteArray out =
@@ -66,10 +82,14 @@ QByteArray dayScript(int group) {
         appendList(out, stops(tt->stopPosition));
         out += ',';
         appendList(out, stops(tt->stopFlags));
-        out += ',';
-        const auto first = tt->tripTimes.begin() + route.firstTime;
-        appendList(out, std::vector<int>(first, first + route.tripCount * route.stopCount));
-        out += ']';
+        out += ",\"";
+        for (int trip = 0; trip < route.tripCount; ++trip) {
+            const int* times = tt->timesOfTrip(route, trip);
+            appendNumber(out, times[0]);
+            for (int stop = 1; stop < route.stopCount; ++stop)
+                appendNumber(out, times[stop] - times[stop - 1]);
+        }
+        out += "\"]";
     }
     out += "]};\r\n";
     return out;
