@@ -6,7 +6,7 @@
 
 const RvApp = (() => {
   const BOARD_SIZE = 20;
-  const JOURNEYS = 4; // the best journey and a few after it
+  const JOURNEYS = 3; // the best journey and two after it
   let project = null;
   let messages = null;
   let content = null;
@@ -147,6 +147,7 @@ const RvApp = (() => {
     const groups = project.dayGroups.filter((g) => connections.some((c) => c.dayGroupId === g.id));
     const nodes = [el('h2', {'aria-label': lineLabel(line)}, /^line\b/i.test(line.name) ? null : 'Line ', lineBadge(line, false))];
 
+    await project.loadDistances();
     const rides = rideMinutesPerStop(line.stops, project.rideMinutes(line.id));
     const stops = el('ol', {class: 'stops', id: 'line-stops'});
     line.stops.forEach((station, i) => {

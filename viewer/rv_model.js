@@ -76,8 +76,7 @@ const RvModel = (() => {
         this.table('daygroups.ptf', true),
         this.table('line_connections.ptf', false),
         this.table('intervals.ptf', false),
-        this.loadDistances(),
-        this.mapsLoaded = this.loadMaps(),
+        this.loadMaps(),
       ]);
       const defaultColour = prefs && prefs.rows.length
         ? colour(prefs.rows[0].LineColorRed, prefs.rows[0].LineColorGreen, prefs.rows[0].LineColorBlue)
@@ -142,11 +141,17 @@ const RvModel = (() => {
       return true;
     }
 
-    async loadDistances() {
-      window.distances = undefined;
-      if (this.mayExist('distances.js') && await RvFiles.loadScript(this.base + 'distances.js') && Array.isArray(window.distances)) {
-        this.distances = window.distances;
+    // distances.js, read when a line's page first needs its ride minutes.
+    loadDistances() {
+      if (!this.distancesLoaded) {
+        this.distancesLoaded = (async () => {
+          window.distances = undefined;
+          if (this.mayExist('distances.js') && await RvFiles.loadScript(this.base + 'distances.js') && Array.isArray(window.distances)) {
+            this.distances = window.distances;
+          }
+        })();
       }
+      return this.distancesLoaded;
     }
 
     // The maps with a picture, in name order. The stations on them are known once the stations
