@@ -179,19 +179,32 @@ const RvNetwork = (() => {
       const stopTrip = new Int32Array(stopTotal);
       const stopIndex = new Int32Array(stopTotal);
       const tripFirstStop = new Int32Array(trips.length);
+      // Trips of one route share their stations, so each list is turned into dense indexes once,
+      // and the stops are copied in bulk.
+      const denseLists = new Map();
+      let longest = 0;
+      for (const trip of trips) longest = Math.max(longest, trip.stations.length);
+      const counting = Int32Array.from({length: longest}, (_, i) => i);
       let rides = 0;
       let g = 0;
       for (let k = 0; k < trips.length; ++k) {
         const trip = trips[k];
-        tripFirstStop[k] = g;
-        const n = trip.stations.length;
-        for (let i = 0; i < n; ++i, ++g) {
-          stopStation[g] = dense(trip.stations[i]);
-          stopFlags[g] = trip.flags[i];
-          stopTrip[g] = k;
-          stopIndex[g] = i;
-          if (i + 1 < n && ((trip.flags[i] & BOARD) || (trip.flags[i + 1] & ALIGHT))) ++rides;
+        let ds = denseLists.get(trip.stations);
+        if (!ds) {
+          ds = Int32Array.from(trip.stations, dense);
+          denseLists.set(trip.stations, ds);
         }
+        const n = ds.length;
+        tripFirstStop[k] = g;
+        stopStation.set(ds, g);
+        stopFlags.set(trip.flags, g);
+        stopTrip.fill(k, g, g + n);
+        stopIndex.set(counting.subarray(0, n), g);
+        const f = trip.flags;
+        for (let i = 0; i + 1 < n; ++i) {
+          if ((f[i] & BOARD) || (f[i + 1] & ALIGHT)) ++rides;
+        }
+        g += n;
       }
       const rideDep = new Int32Array(rides);
       const rideArr = new Int32Array(rides);
