@@ -145,11 +145,11 @@ const RvNetwork = (() => {
   // The connections of a day: every ride between two neighbouring served stops of a trip, as
   // flat arrays sorted by departure, then arrival. A ride between the two rows of an
   // arrival/departure pair is left out: nobody gets on or off there, and a trip is followed by
-  // its number, not by its rides. `nextDayFrom` is the first departure of the next day's trips
-  // on the asked day's clock (Infinity when they are in), up to which the connections are
-  // complete.
+  // its number, not by its rides. Only the rides that depart in [from, until) are kept, and
+  // only the trips that run then; `completeUntil` is the time up to which the connections are
+  // all there (`until`, or the next day's midnight when its trips are left out).
   class Day {
-    constructor(project, lists, nextDayFrom) {
+    constructor(project, lists, from, until, completeUntil) {
       // Station IDs are small whole numbers: a look-up array turns them into dense indexes.
       let maxId = 0;
       for (const id of project.stations.keys()) maxId = Math.max(maxId, id);
@@ -169,6 +169,7 @@ const RvNetwork = (() => {
       let stopTotal = 0;
       for (const {trips: list, offset} of lists) {
         for (const trip of list) {
+          if (trip.times[0] + offset >= until || trip.times[trip.times.length - 1] + offset <= from) continue;
           trips.push(trip);
           tripOffsets.push(offset);
           stopTotal += trip.stations.length;
@@ -216,7 +217,9 @@ const RvNetwork = (() => {
         const first = tripFirstStop[k];
         for (let i = 0; i + 1 < times.length; ++i) {
           if (!(stopFlags[first + i] & BOARD) && !(stopFlags[first + i + 1] & ALIGHT)) continue;
-          rideDep[n] = times[i] + offset;
+          const d = times[i] + offset;
+          if (d < from || d >= until) continue;
+          rideDep[n] = d;
           rideArr[n] = times[i + 1] + offset;
           rideStop[n] = first + i;
           ++n;
@@ -241,7 +244,7 @@ const RvNetwork = (() => {
       this.tripOffsets = tripOffsets;
       this.stationIds = stationIds;
       this.denseOf = {get: (id) => (id >= 0 && id <= maxId && denseById[id] >= 0 ? denseById[id] : undefined)};
-      this.nextDayFrom = nextDayFrom;
+      this.completeUntil = completeUntil;
       Object.assign(this, {dep, arr, stop, stopStation, stopFlags, stopTrip, stopIndex, count: n});
     }
 
@@ -281,20 +284,21 @@ const RvNetwork = (() => {
     return out;
   }
 
-  // The day's connections, built once per day of the day list and kept: first without the next
-  // day, which most questions never reach, and with it when a question does.
+  // The connections of a day of the day list that depart in [from, until), built once and kept
+  // (a few of them): a question is mostly answered within a few hours after its time, and the
+  // rest of the day is built only for one that is not. The next day's trips are read only when
+  // the span reaches past midnight.
   const days = new WeakMap(); // project -> Map(key -> promise of Day)
-  function day(project, dayIndex, withNext) {
+  const KEPT = 6;
+  function day(project, dayIndex, from, until) {
     if (!days.has(project)) days.set(project, new Map());
     const cache = days.get(project);
-    const key = dayIndex + (withNext ? '+' : '');
+    const key = dayIndex + ':' + from + ':' + until;
     if (!cache.has(key)) {
-      cache.set(key, (async () => {
-        const lists = await tripsOfDays(project, dayIndex, null, withNext);
-        // No trip of the next day departs before its midnight.
-        const nextDayFrom = withNext ? Infinity : DAY;
-        return new Day(project, lists, nextDayFrom);
-      })());
+      const withNext = until > DAY;
+      cache.set(key, tripsOfDays(project, dayIndex, null, withNext)
+        .then((lists) => new Day(project, lists, from, until, withNext ? until : Math.min(until, DAY))));
+      if (cache.size > KEPT) cache.delete(cache.keys().next().value);
     }
     return cache.get(key);
   }

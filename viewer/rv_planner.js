@@ -161,17 +161,17 @@ const RvPlanner = (() => {
   // arriving within a day after `start`: a journey is {departure, arrival, changes, legs}; a leg
   // is {lineId, from, to, dep, arr, trip, offset, board, alight} with station IDs and minutes on
   // the asked day's clock. `complete` is false when the day's connections end (at its
-  // `nextDayFrom`) before the answer does.
+  // `completeUntil`) before the answer does.
   function journeys(day, fromId, toId, start, count) {
     const from = day.denseOf.get(fromId);
     const to = day.denseOf.get(toId);
     const found = [];
     const end = start + HORIZON;
-    if (from === undefined || to === undefined || from === to) return {list: found, complete: end < day.nextDayFrom};
+    if (from === undefined || to === undefined || from === to) return {list: found, complete: end < day.completeUntil};
     let at = start;
     while (found.length < count) {
       const arrival = earliestArrival(day, from, to, at, end);
-      if (arrival === UNREACHED || arrival >= day.nextDayFrom) return {list: found, complete: end < day.nextDayFrom};
+      if (arrival === UNREACHED || arrival >= day.completeUntil) return {list: found, complete: end < day.completeUntil};
       const departure = latestDeparture(day, from, to, at, arrival);
       const legs = fewestRides(day, from, to, departure, arrival);
       if (!legs || legs.length === 0) break; // cannot happen: the two scans found one
@@ -189,12 +189,15 @@ const RvPlanner = (() => {
     return {list: found, complete: true};
   }
 
-  // The journeys of a day of the project's day list: from the day's own connections, and from
-  // those with the next day's when the answer goes on past midnight.
+  // The journeys of a day of the project's day list: from the connections of a few hours from
+  // the asked time's hour on, and from those of the whole day after it (and the next) when the
+  // answer goes on past them.
+  const SPAN = 240;
   async function plan(project, dayIndex, fromId, toId, start, count) {
-    const answer = journeys(await RvNetwork.day(project, dayIndex, false), fromId, toId, start, count);
+    const hour = Math.floor(start / 60) * 60;
+    const answer = journeys(await RvNetwork.day(project, dayIndex, hour, hour + SPAN), fromId, toId, start, count);
     if (answer.complete) return answer.list;
-    return journeys(await RvNetwork.day(project, dayIndex, true), fromId, toId, start, count).list;
+    return journeys(await RvNetwork.day(project, dayIndex, hour, hour + 2 * RvNetwork.DAY + 1), fromId, toId, start, count).list;
   }
 
   return {plan, journeys, earliestArrival, latestDeparture, fewestRides, CHANGE_MINUTES, HORIZON};
