@@ -5,7 +5,7 @@ import {after, before, test} from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import {DAY, buildSite, go, launch, lines, open, sample, siteUrl, stations, tripsAround, workFolder} from './support.mjs';
+import {DAY, buildSite, go, launch, lines, open, paintedPicture, sample, siteUrl, stations, tripsAround, workFolder} from './support.mjs';
 
 let work;
 let site;
@@ -175,19 +175,9 @@ test('the vehicles of the day move along the drawn lines; a click shows the trip
 });
 
 test('vehicles show their line\'s picture, else a dot in the line\'s colour; past midnight the day before\'s trips run', async () => {
-  const painter = await browser.context.newPage();
-  const png = await painter.evaluate(() => {
-    const canvas = document.createElement('canvas');
-    canvas.width = 24;
-    canvas.height = 24;
-    const g = canvas.getContext('2d');
-    g.fillStyle = '#c81e1e';
-    g.fillRect(2, 6, 20, 12);
-    return canvas.toDataURL('image/png').split(',')[1];
-  });
-  await painter.close();
+  const png = await paintedPicture(browser.context, 24, 24, 'image/png', null, [[2, 6, 20, 12]]);
   const pictured = buildSite(work, 'pictured', (dir) => {
-    fs.writeFileSync(path.join(dir, 'images', 'vehicle_m1_l1.png'), Buffer.from(png, 'base64'));
+    fs.writeFileSync(path.join(dir, 'images', 'vehicle_m1_l1.png'), png);
   });
   const consoleErrors = [];
   const page = await open(browser.context, siteUrl(pictured) + '#maps?day=0&time=07:03', pageErrors, consoleErrors);

@@ -164,6 +164,27 @@ export async function launch(options) {
   return {context, close};
 }
 
+// A picture painted by the browser: red bars [x, y, width, height] on a background (none:
+// transparent), as the bytes of an image of `type` ('image/jpeg', 'image/png').
+export async function paintedPicture(context, width, height, type, background, bars) {
+  const painter = await context.newPage();
+  const data = await painter.evaluate(([w, h, t, back, rects]) => {
+    const canvas = document.createElement('canvas');
+    canvas.width = w;
+    canvas.height = h;
+    const g = canvas.getContext('2d');
+    if (back) {
+      g.fillStyle = back;
+      g.fillRect(0, 0, w, h);
+    }
+    g.fillStyle = '#c81e1e';
+    for (const r of rects) g.fillRect(...r);
+    return canvas.toDataURL(t).split(',')[1];
+  }, [width, height, type, background, bars]);
+  await painter.close();
+  return Buffer.from(data, 'base64');
+}
+
 // Opens a page and waits until the viewer has shown it; script errors are collected in
 // `problems`, and errors the browser reports on its console (a file that could not be loaded)
 // in `consoleErrors` when given.

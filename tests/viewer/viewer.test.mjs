@@ -7,7 +7,7 @@ import path from 'node:path';
 import {pathToFileURL} from 'node:url';
 import {
   buildSite, connections, dayGroups, hhmm, idOf, intervals, launch, lines, open as openPage, positionsOf,
-  checkLegs, rowsOf, ruvitrax, sampleDir, siteUrl as urlOf, stations, tableFile, tripsAround, workFolder,
+  checkLegs, paintedPicture, rowsOf, ruvitrax, sampleDir, siteUrl as urlOf, stations, tableFile, tripsAround, workFolder,
 } from './support.mjs';
 
 let work;
@@ -228,26 +228,14 @@ test('the loader page of the sample opens the viewer beside the program on the p
 });
 
 test('a line map picture has clickable stations that open their departures', async () => {
-  const painter = await context.newPage();
-  const jpeg = await painter.evaluate(() => {
-    const canvas = document.createElement('canvas');
-    canvas.width = 400;
-    canvas.height = 200;
-    const g = canvas.getContext('2d');
-    g.fillStyle = '#fff';
-    g.fillRect(0, 0, 400, 200);
-    g.fillStyle = '#c81e1e';
-    g.fillRect(40, 95, 320, 10);
-    return canvas.toDataURL('image/jpeg').split(',')[1];
-  });
-  await painter.close();
+  const jpeg = await paintedPicture(context, 400, 200, 'image/jpeg', '#fff', [[40, 95, 320, 10]]);
   const site = buildSiteHere('mapped', (dir) => {
     const table = tableFile;
     fs.writeFileSync(path.join(dir, 'line_maps.ptf'), table(['ID', 'Name'], [[1, '"Innenstadt"'], [2, '"No picture"']]));
     fs.writeFileSync(path.join(dir, 'lms_1.ptf'), table(['LineID', 'LineSectionID', 'StationID', 'XPos', 'YPos'],
       [[1, 1, 1, 50, 100], [1, 1, 2, 200, 100], [1, 1, 3, 350, 100]]));
     fs.mkdirSync(path.join(dir, 'images'), { recursive: true });
-    fs.writeFileSync(path.join(dir, 'images', 'line_map_1.jpg'), Buffer.from(jpeg, 'base64'));
+    fs.writeFileSync(path.join(dir, 'images', 'line_map_1.jpg'), jpeg);
   });
   const page = await open(pathToFileURL(path.join(site, 'index.htm')).href + '#maps');
   assert.equal(await page.isVisible('#nav-maps'), true);
