@@ -3,8 +3,6 @@
 #include "store/data_module.h"
 #include "store/lookups.h"
 
-#include <QDir>
-
 #include <algorithm>
 #include <map>
 #include <set>
@@ -114,8 +112,8 @@ QStringList VehicleTextReport(const VehiclePictureSettings& s, const QList<Vehic
             (s.MapWhenTransparent ? QStringLiteral("Line map") : QStringLiteral("Vehicle Color")),
     };
     if (!websiteDir.isEmpty())
-        lines << QStringLiteral("Directory for vehicle images: ") +
-                     QDir::toNativeSeparators(websiteDir + QStringLiteral("/images/"));
+        lines << QStringLiteral("Directory for vehicle images: ") + websiteDir +
+                     QStringLiteral("\\images\\");
     lines << QString() << QStringLiteral("------------------------------------------") << QString()
           << QStringLiteral("Required images for the simulation:");
 
