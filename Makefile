@@ -1,7 +1,7 @@
 # The two set-up commands: `make run` and `make test`. Each installs what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps build build-asan bench fuzz format format-check clean
+.PHONY: run test deps build build-asan package bench fuzz format format-check clean
 
 deps:
 	./scripts/install-deps
@@ -20,6 +20,12 @@ run: build
 test: build build-asan format-check
 	ctest --preset dev -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+	$(MAKE) package
+	./scripts/check-package
+
+# The Debian package of the dev build (stripped), in build/dev.
+package: build
+	cmake --build --preset dev --target package
 
 bench: deps
 	cmake --preset release

@@ -2,9 +2,11 @@
 #include "gui/app/main_window.h"
 #include "gui/app/program_start.h"
 #include "gui/app/window_registry.h"
+#include "store/project_paths.h"
 #include "util/messages.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 
 #include <unistd.h>
@@ -21,6 +23,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Ruvitrax"));
     QCoreApplication::setApplicationName(QStringLiteral("Ruvitrax Show"));
+    // The desktop ties the windows to the menu entry by this name, and shows the same icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.ruvitrax.RuvitraxShow"));
+    QApplication::setWindowIcon(QIcon::fromTheme(
+        QStringLiteral("org.ruvitrax.RuvitraxShow"),
+        QIcon(ruvitrax::programFilePath(QStringLiteral("org.ruvitrax.RuvitraxShow.svg")))));
 
     ruvitrax::GuiMessageSink sink;
     ruvitrax::GuiQuestionAsker asker;

@@ -17,5 +17,6 @@ int runTimetableCommand(const QStringList& args, std::FILE* out);
 int runWebsiteCommand(const QStringList& args, std::FILE* out);
 int runRepairCommand(const QStringList& args, std::FILE* out);
 int runMapCommand(const QStringList& args, std::FILE* out); // needs a QGuiApplication
+int runNamesCommand(const QStringList& args, std::FILE* out);
 
 } // namespace ruvitrax::cli

@@ -14,6 +14,7 @@ namespace {
 void printUsage(std::FILE* to) {
     std::fprintf(to,
                  "usage: ruvitrax COMMAND [ARGUMENTS]\n"
+                 "       ruvitrax --help | --version\n"
                  "\n"
                  "commands:\n"
                  "  ptf FILE...    check table files: columns with their types and row count,\n"
@@ -23,6 +24,8 @@ void printUsage(std::FILE* to) {
                  "                 prefs.ptf and webloader.htm\n"
                  "  info NAME.ppr  load a project and print its name, LastSave, the row count\n"
                  "                 of every table and the messages of the load\n"
+                 "  names NAME.ppr stations|lines|days|maps\n"
+                 "                 print the project's names of that kind, one per line\n"
                  "  query NAME.ppr --from NAME --to NAME --day TEXT --time HH:MM\n"
                  "        [--depth N] [--max-transfers N] [--max-connections N]\n"
                  "        [--max-seconds N] [--12h] [--json] [--exact]\n"
@@ -84,6 +87,10 @@ int main(int argc, char** argv) {
         printUsage(args.isEmpty() ? stderr : stdout);
         return args.isEmpty() ? 2 : 0;
     }
+    if (args.first() == QLatin1String("--version")) {
+        std::fprintf(stdout, "ruvitrax %s\n", RUVITRAX_VERSION);
+        return 0;
+    }
     const QString command = args.takeFirst();
     if (command == QLatin1String("ptf"))
         return ruvitrax::cli::runPtfCommand(args, stdout);
@@ -105,6 +112,8 @@ int main(int argc, char** argv) {
         return ruvitrax::cli::runRepairCommand(args, stdout);
     if (command == QLatin1String("map"))
         return ruvitrax::cli::runMapCommand(args, stdout);
+    if (command == QLatin1String("names"))
+        return ruvitrax::cli::runNamesCommand(args, stdout);
     std::fprintf(stderr, "ruvitrax: unknown command \"%s\"\n", qPrintable(command));
     printUsage(stderr);
     return 2;

@@ -182,6 +182,13 @@ TEST(ProgramDirFor, FindsTheDefaultFilesBesideTheProgramOrInTheInstalledDataFold
     writeBytes(dir.filePath("together/default_prefs.ptf"), "x");
     EXPECT_EQ(programDirFor(dir.filePath("bin")), dir.filePath("share/ruvitrax") + "/");
     EXPECT_EQ(programDirFor(dir.filePath("together")), dir.filePath("together") + "/");
-    // Nothing anywhere: the program's own folder.
-    EXPECT_EQ(programDirFor(dir.filePath("elsewhere/bin")), dir.filePath("elsewhere/bin") + "/");
+    // Nothing beside it: the first standard data folder that has the files, else its own folder.
+    ASSERT_TRUE(dir.mkpath("data1") && dir.mkpath("data2/ruvitrax"));
+    writeBytes(dir.filePath("data2/ruvitrax/default_prefs.ptf"), "x");
+    const QStringList dataDirs{dir.filePath("data1"), dir.filePath("data2")};
+    EXPECT_EQ(programDirFor(dir.filePath("elsewhere/bin"), dataDirs),
+              dir.filePath("data2/ruvitrax") + "/");
+    EXPECT_EQ(programDirFor(dir.filePath("together"), dataDirs), dir.filePath("together") + "/");
+    EXPECT_EQ(programDirFor(dir.filePath("elsewhere/bin"), {dir.filePath("data1")}),
+              dir.filePath("elsewhere/bin") + "/");
 }

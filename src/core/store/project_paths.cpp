@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace ruvitrax {
 
@@ -28,15 +29,24 @@ QString withTrailingSeparator(QString dir) {
 
 } // namespace
 
-QString programDirFor(const QString& executableDir) {
+QString programDirFor(const QString& executableDir, const QStringList& dataDirs) {
     const QString marker = QStringLiteral("default_prefs.ptf");
     const QDir dir(executableDir);
-    if (!dir.exists(marker)) {
-        const QString shared = QDir::cleanPath(dir.filePath(QStringLiteral("../share/ruvitrax")));
-        if (QDir(shared).exists(marker))
-            return withTrailingSeparator(shared);
+    if (dir.exists(marker))
+        return withTrailingSeparator(executableDir);
+    QStringList candidates{QDir::cleanPath(dir.filePath(QStringLiteral("../share/ruvitrax")))};
+    for (const QString& dataDir : dataDirs)
+        candidates.append(QDir(dataDir).filePath(QStringLiteral("ruvitrax")));
+    for (const QString& candidate : candidates) {
+        if (QDir(candidate).exists(marker))
+            return withTrailingSeparator(candidate);
     }
     return withTrailingSeparator(executableDir);
+}
+
+QString programDirFor(const QString& executableDir) {
+    return programDirFor(executableDir,
+                         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation));
 }
 
 QString ProgramDir() {

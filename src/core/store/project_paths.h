@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace ruvitrax {
 
@@ -14,8 +15,12 @@ void SetProgramDir(const QString& dir);
 
 // The folder of the program's files for an executable in `executableDir`: that folder itself
 // (the build tree, or an install that keeps everything together), or, when the default files
-// are not there, the data folder of a Linux install (../share/ruvitrax beside bin).
-QString programDirFor(const QString& executableDir);
+// are not there, the data folder of a Linux install (../share/ruvitrax beside bin), or else the
+// first of the standard data folders (`dataDirs`, each holding a folder "ruvitrax") that has
+// them. Relative places come first so that an unpacked copy uses its own files, not those of
+// another version installed on the system.
+QString programDirFor(const QString& executableDir, const QStringList& dataDirs);
+QString programDirFor(const QString& executableDir); // with the system's standard data folders
 
 // Full path of the open project's .ppr file; empty while no project is open.
 QString ProjectFile();
