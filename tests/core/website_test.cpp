@@ -276,7 +276,7 @@ TEST_F(VehiclePictures, TextReportListsSettingsAndFilesPerMap) {
     VehiclePictureSettings s;
     s.MapWhenTransparent = false;
     const QStringList report =
-        VehicleTextReport(s, VehiclePictureRows(s), "/p/Stadt.ppr", "C:\\Site");
+        VehicleTextReport(s, VehiclePictureRows(s), "/p/Stadt.ppr", "/srv/site");
     EXPECT_EQ(report, QStringList({"Current vehicle settings for the simulation:",
                                    "",
                                    "Project: /p/Stadt.ppr",
@@ -286,7 +286,8 @@ TEST_F(VehiclePictures, TextReportListsSettingsAndFilesPerMap) {
                                    "Line maps: Use separate images for each plan",
                                    "Lines: Use a separate image for each line",
                                    "Background for transparent images: Vehicle Color",
-                                   "Directory for vehicle images: C:\\Site\\images\\",
+                                   "Directory for vehicle images: " +
+                                       QDir::toNativeSeparators("/srv/site/images/"),
                                    "",
                                    "------------------------------------------",
                                    "",

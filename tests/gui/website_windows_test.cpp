@@ -196,7 +196,7 @@ TEST_F(WebsiteWindows, VehiclePicturesAreReachedFromTheWebsiteWindowAndReportThe
     EXPECT_EQ(sbVehicleOptions->text(), "Settings...");
     EXPECT_FALSE(sbVehicleOptions->isEnabled());
     child<QCheckBox>(site, "cbShowVehicles")->setChecked(true);
-    child<QLineEdit>(site, "leDirName")->setText("C:\\Site");
+    child<QLineEdit>(site, "leDirName")->setText("/srv/site");
     sbVehicleOptions->click();
     EXPECT_EQ(dialogs.shown, QStringList({"TfmWebsiteVehicle"}));
 
@@ -225,10 +225,12 @@ TEST_F(WebsiteWindows, VehiclePicturesAreReachedFromTheWebsiteWindowAndReportThe
     child<QPushButton>(w, "bbCopyToClipboard")->click();
     const QString report = QApplication::clipboard()->text();
     EXPECT_EQ(report, w->TextInfoList().join('\n'));
-    for (const char* line :
-         {"Image name: bus", "Image format: PNG", "Image size: 32",
-          "Directory for vehicle images: C:\\Site\\images\\", "All maps + all lines:", "bus.png"})
-        EXPECT_TRUE(report.contains(line)) << line << "\n" << report.toStdString();
+    for (const QString& line :
+         {QStringLiteral("Image name: bus"), QStringLiteral("Image format: PNG"),
+          QStringLiteral("Image size: 32"),
+          QString("Directory for vehicle images: " + QDir::toNativeSeparators("/srv/site/images/")),
+          QStringLiteral("All maps + all lines:"), QStringLiteral("bus.png")})
+        EXPECT_TRUE(report.contains(line)) << line.toStdString() << "\n" << report.toStdString();
 
     QTemporaryDir out;
     chooser.answers = {out.filePath("vehicles")};

@@ -3,6 +3,8 @@
 #include "store/data_module.h"
 #include "store/lookups.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -112,8 +114,8 @@ QStringList VehicleTextReport(const VehiclePictureSettings& s, const QList<Vehic
             (s.MapWhenTransparent ? QStringLiteral("Line map") : QStringLiteral("Vehicle Color")),
     };
     if (!websiteDir.isEmpty())
-        lines << QStringLiteral("Directory for vehicle images: ") + websiteDir +
-                     QStringLiteral("\\images\\");
+        lines << QStringLiteral("Directory for vehicle images: ") +
+                     QDir::toNativeSeparators(websiteDir + QStringLiteral("/images/"));
     lines << QString() << QStringLiteral("------------------------------------------") << QString()
           << QStringLiteral("Required images for the simulation:");
 
