@@ -78,8 +78,15 @@ bool parse(const QStringList& args, ImportArguments& a) {
             return false;
         }
     }
-    return !a.feed.isEmpty() && !a.target.isEmpty() &&
-           QFileInfo(a.target).suffix().compare(QLatin1String("ppr"), Qt::CaseInsensitive) == 0;
+    if (!a.target.isEmpty() &&
+        QFileInfo(a.target).suffix().compare(QLatin1String("ppr"), Qt::CaseInsensitive) != 0) {
+        std::fprintf(stderr,
+                     "ruvitrax import-gtfs: \"%s\" is not a project file: its name must end in "
+                     ".ppr\n",
+                     qPrintable(a.target));
+        return false;
+    }
+    return !a.feed.isEmpty() && !a.target.isEmpty();
 }
 
 // The progress of a large import on standard error: one line rewritten in a terminal, a line

@@ -167,6 +167,12 @@ TEST(CliImportGtfs, FailuresLeaveNothingBehind) {
           QStringList{"import-gtfs", fixture("express"), project, "--week-of", "2026-13-01"},
           QStringList{"import-gtfs", fixture("express"), project, "--route-type", "bus"}})
         EXPECT_EQ(runRuvitrax(args).exitCode, 2) << args.join(' ').toStdString();
+    // A target that is no project file is named as such, not only met with the usage.
+    const CliResult folder = runRuvitrax({"import-gtfs", fixture("express"), "out/Town"});
+    EXPECT_EQ(folder.exitCode, 2);
+    EXPECT_TRUE(
+        folder.err.contains("\"out/Town\" is not a project file: its name must end in .ppr"))
+        << folder.err.toStdString();
 }
 
 TEST(CliImportGtfs, RouteTypeAndAgencyChooseTheRoutes) {

@@ -57,8 +57,13 @@ TEST(GtfsCsv, ReadsTheRulesOfFeedFiles) {
 
 TEST(GtfsCsv, RecordsKnowTheLineTheyBeginOn) {
     std::vector<int> lines;
-    readAll("h\n\"two\nlines\"\nthird\n\nfifth\n", &lines);
-    EXPECT_EQ(lines, (std::vector<int>{1, 2, 4, 6}));
+    for (const char* bytes :
+         {"h\n\"two\nlines\"\nthird\n\nfifth\n", "h\r\"two\rlines\"\rthird\r\rfifth\r",
+          "h\r\n\"two\r\nlines\"\r\nthird\r\n\r\nfifth"}) {
+        lines.clear();
+        readAll(bytes, &lines);
+        EXPECT_EQ(lines, (std::vector<int>{1, 2, 4, 6})) << bytes;
+    }
 }
 
 TEST(GtfsCsv, AnUnclosedQuoteNamesItsLine) {

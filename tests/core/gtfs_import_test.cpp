@@ -106,6 +106,8 @@ TEST_F(GtfsImport, LineShapesOfTheFixtures) {
          {{"North Gate", "Cathedral", "Junction", "West Park", "Airport"},
           {"North Gate", "Cathedral", "Junction", "East End", "Harbour"}}},
         {"loop", {"Circle"}, {{"Town Hall", "Library", "Museum", "Station Square", "Town Hall"}}},
+        // The short runs, the middle branch, then the one run joining them: one line.
+        {"branch_order", {"V"}, {{"Abbey", "Brook", "Chapel", "Dock", "Eastgate"}}},
         {"repeat_stop", {"S"}, {{"Bridge", "Quarry", "Mill", "Quarry", "Farm"}}},
         {"quoted_bom",
          {"Riverside, via Mill"},
@@ -118,6 +120,18 @@ TEST_F(GtfsImport, LineShapesOfTheFixtures) {
         for (qsizetype l = 0; l < c.lines.size(); ++l)
             EXPECT_EQ(stopNames(c.lines[l]), c.stops[size_t(l)]) << c.feed;
     }
+}
+
+TEST_F(GtfsImport, NamesTellStationsAndRoutesApartAsPassengersDo) {
+    import("names");
+    // By description, by the routes stopping there, by platform; never a bare first name.
+    EXPECT_EQ(names(dm1().cdsStations, "Station"),
+              QStringList({"Main St (to Harbour)", "Main St (to Airport)", "Park (Zoo Shuttle)",
+                           "Park (4)", "Quay (platform 1)", "Quay (platform 2)", "Zoo",
+                           "Fairground"}));
+    // Three routes called "S" by their long names.
+    EXPECT_EQ(names(dm1().cdsLines, "Line"),
+              QStringList({"Zoo Shuttle", "Fair Shuttle", "Night Shuttle", "4", "4 (2)"}));
 }
 
 TEST_F(GtfsImport, SkippedStopsAndTheLoopTheOtherWay) {
@@ -145,8 +159,31 @@ TEST_F(GtfsImport, CalendarDatesAreReadInTheChosenWeek) {
     week.weekOf = QDate(2026, 1, 14);
     summary = import("calendar_dates_only", week);
     EXPECT_EQ(summary.week, QDate(2026, 1, 12));
-    EXPECT_EQ(names(dm1().cdsDayGroups, "Days"), QStringList({"1111100", "0010000", "0000010"}));
+    // Wednesday runs one trip more than the other weekdays: a day group of its own.
+    EXPECT_EQ(names(dm1().cdsDayGroups, "Days"), QStringList({"1101100", "0010000", "0000010"}));
     EXPECT_EQ(summary.warnings.total(), 0);
+}
+
+TEST_F(GtfsImport, OnlyServicesRunningInTheChosenWeekAreImported) {
+    gtfs::ImportOptions october;
+    october.weekOf = QDate(2026, 10, 8);
+    import("dated_services", october);
+    // The summer service ended in September; the autumn one is removed on the Wednesday; the
+    // fair service adds a trip on that week's Saturday.
+    EXPECT_EQ(names(dm1().cdsDayGroups, "Days"), QStringList({"1101101", "0000010"}));
+    EXPECT_EQ(trips("Night Shuttle", 1, 1), (std::vector<TripValues>{{60, 70}, {80, 90}}));
+    EXPECT_EQ(trips("Night Shuttle", 2, 1),
+              (std::vector<TripValues>{{60, 70}, {80, 90}, {120, 130}}));
+}
+
+TEST_F(GtfsImport, DaysRunningTheSameTripsShareOneDayGroup) {
+    const gtfs::ImportSummary summary = import("daily_services");
+    // One service per date; Monday to Thursday run trips alike under other IDs.
+    EXPECT_EQ(names(dm1().cdsDayGroups, "Group"), QStringList({"Mo-Th", "Fr", "Sa", "Su"}));
+    EXPECT_EQ(summary.timetables, 4);
+    EXPECT_EQ(trips("Night Shuttle", 1, 1), (std::vector<TripValues>{{420, 430}, {480, 490}}));
+    EXPECT_EQ(trips("Night Shuttle", 2, 1),
+              (std::vector<TripValues>{{420, 430}, {480, 490}, {1380, 1390}}));
 }
 
 TEST_F(GtfsImport, FrequenciesInWholeMinutesBecomeIntervalRows) {

@@ -79,6 +79,34 @@ TEST(GtfsLines, RoutesSplitIntoLinesAndDirections) {
     }
 }
 
+TEST(GtfsLines, APatternThatALaterLineHoldsJoinsIt) {
+    // The short runs come first (most trips); only the long run joins them into one line, after
+    // the middle branch already made a line of its own.
+    struct Case {
+        const char* what;
+        StopPattern middle;
+        int direction;
+    };
+    for (const Case& c : {Case{"same direction", {{1, 3, 5}, 0, 3}, 1},
+                          Case{"undirected, the other way", {{5, 3, 1}, -1, 3}, 2}}) {
+        const std::vector<StopPattern> patterns = {
+            {{1, 2, 5}, 0, 5}, c.middle, {{1, 2, 3, 4, 5}, 0, 1}};
+        const RouteLines lines = mergeRoutePatterns(patterns);
+        ASSERT_EQ(lines.lines.size(), 1u) << c.what;
+        EXPECT_EQ(lines.lines[0], (Seq{1, 2, 3, 4, 5})) << c.what;
+        EXPECT_EQ(lines.placements[1].line, 0) << c.what;
+        EXPECT_EQ(lines.placements[1].direction, c.direction) << c.what;
+        EXPECT_EQ(lines.placements[1].places,
+                  c.direction == 1 ? std::vector<int>{0, 2, 4} : std::vector<int>{4, 2, 0})
+            << c.what;
+        EXPECT_EQ(lines.placements[0].places, (std::vector<int>{0, 1, 4})) << c.what;
+    }
+    // A declared direction is kept: a line of direction_id 0 trips does not run backwards.
+    const RouteLines kept =
+        mergeRoutePatterns({{{1, 2, 5}, 0, 5}, {{5, 3, 1}, 0, 3}, {{1, 2, 3, 4, 5}, 0, 1}});
+    EXPECT_EQ(kept.lines.size(), 2u);
+}
+
 TEST(GtfsDays, DayGroupsAreNamedReadably) {
     struct Case {
         const char* days;
@@ -106,11 +134,17 @@ TEST(GtfsDays, ServicesOfCalendarDatesRunOnTheDaysOfTheChosenWeek) {
                         {QDate(2026, 1, 13), 1}};
     EXPECT_EQ(servicePattern(dated, QDate(2026, 1, 5)), QStringLiteral("1000010"));
     EXPECT_EQ(servicePattern(dated, QDate(2026, 1, 12)), QStringLiteral("0100000"));
+    // calendar.txt services run within their dates; calendar_dates.txt adds and removes days.
     FeedService weekly;
     weekly.hasCalendar = true;
     weekly.weekdays = {true, true, true, true, true, false, false};
-    weekly.exceptions = {{QDate(2026, 1, 10), 1}};
-    EXPECT_EQ(servicePattern(weekly, QDate(2026, 1, 5)), QStringLiteral("1111100"));
+    weekly.start = QDate(2026, 1, 7);
+    weekly.end = QDate(2026, 1, 20);
+    weekly.exceptions = {{QDate(2026, 1, 10), 1}, {QDate(2026, 1, 13), 2}};
+    EXPECT_EQ(servicePattern(weekly, QDate(2026, 1, 5)), QStringLiteral("0011110"));
+    EXPECT_EQ(servicePattern(weekly, QDate(2026, 1, 12)), QStringLiteral("1011100"));
+    EXPECT_EQ(servicePattern(weekly, QDate(2026, 1, 19)), QStringLiteral("1100000"));
+    EXPECT_EQ(servicePattern(weekly, QDate(2025, 12, 29)), QStringLiteral("0000000"));
 
     Feed feed;
     feed.firstDate = QDate(2026, 1, 7); // a Wednesday

@@ -19,6 +19,15 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+// Line ends in [from, to): LF, CR LF and a lone CR count one each.
+int lineEnds(const char* from, const char* to) {
+    int count = 0;
+    for (const char* p = from; p < to; ++p)
+        if (*p == '\n' || (*p == '\r' && (p + 1 == to || p[1] != '\n')))
+            ++count;
+    return count;
+}
+
 } // namespace
 
 CsvReader::CsvReader(QByteArray bytes) : bytes_(std::move(bytes)) {
@@ -33,11 +42,10 @@ bool CsvReader::next() {
     if (failed())
         return false;
     // Blank lines carry no record.
-    while (cursor_ < end_ && (*cursor_ == '\n' || *cursor_ == '\r')) {
-        if (*cursor_ == '\n')
-            ++currentLine_;
+    const char* blank = cursor_;
+    while (cursor_ < end_ && (*cursor_ == '\n' || *cursor_ == '\r'))
         ++cursor_;
-    }
+    currentLine_ += lineEnds(blank, cursor_);
     if (cursor_ >= end_)
         return false;
     recordLine_ = currentLine_;
@@ -58,7 +66,7 @@ bool CsvReader::next() {
                         QStringLiteral("line %1: a quoted field is not closed").arg(recordLine_);
                     return false;
                 }
-                currentLine_ += int(std::count(p, quote, '\n'));
+                currentLine_ += lineEnds(p, quote);
                 unescaped_.append(p, quote);
                 if (quote + 1 < end_ && quote[1] == '"') {
                     unescaped_.push_back('"');
@@ -85,11 +93,11 @@ bool CsvReader::next() {
             continue;
         }
         // End of the record: CR LF, LF, a lone CR or the end of the file.
-        if (p < end_ && *p == '\r')
-            ++p;
-        if (p < end_ && *p == '\n') {
-            ++p;
+        if (p < end_ && (*p == '\r' || *p == '\n')) {
             ++currentLine_;
+            if (*p == '\r' && p + 1 < end_ && p[1] == '\n')
+                ++p;
+            ++p;
         }
         cursor_ = p;
         break;

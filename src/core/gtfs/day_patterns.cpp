@@ -51,24 +51,24 @@ QDate firstFullWeek(const Feed& feed) {
 
 QString servicePattern(const FeedService& service, const QDate& monday) {
     QString days(7, u'0');
-    bool anyWeekday = false;
     for (int d = 0; d < 7; ++d) {
-        if (service.hasCalendar && service.weekdays[size_t(d)]) {
+        if (!service.hasCalendar || !service.weekdays[size_t(d)])
+            continue;
+        const QDate date = monday.isValid() ? monday.addDays(d) : QDate();
+        const bool started = !date.isValid() || !service.start.isValid() || service.start <= date;
+        const bool ended = date.isValid() && service.end.isValid() && service.end < date;
+        if (started && !ended)
             days[d] = u'1';
-            anyWeekday = true;
-        }
     }
-    if (anyWeekday || !monday.isValid())
+    if (!monday.isValid())
         return days;
-    for (const auto& [date, type] : service.exceptions) {
-        const qint64 d = monday.daysTo(date);
-        if (d >= 0 && d < 7 && type == 1)
-            days[int(d)] = u'1';
-    }
-    for (const auto& [date, type] : service.exceptions) {
-        const qint64 d = monday.daysTo(date);
-        if (d >= 0 && d < 7 && type == 2)
-            days[int(d)] = u'0';
+    // Removals win over additions of the same date.
+    for (int type : {1, 2}) {
+        for (const auto& [date, exception] : service.exceptions) {
+            const qint64 d = monday.daysTo(date);
+            if (d >= 0 && d < 7 && exception == type)
+                days[int(d)] = type == 1 ? u'1' : u'0';
+        }
     }
     return days;
 }

@@ -16,9 +16,9 @@ QDate mondayOf(const QDate& date);
 // week of its first date. Invalid when the feed has no dates at all.
 QDate firstFullWeek(const Feed& feed);
 
-// The weekdays a service runs on, as a day group's Days text (Monday first): from calendar.txt
-// when it gives any weekday, else the days of the week starting `monday` that calendar_dates.txt
-// adds and does not remove.
+// The days of the week starting `monday` on which a service runs, as a day group's Days text
+// (Monday first): the weekdays of calendar.txt whose date lies within its start and end date,
+// with the dates that calendar_dates.txt adds and removes in that week (a removal wins).
 QString servicePattern(const FeedService& service, const QDate& monday);
 
 // Readable names of a Days text: the short Group ("Mo-Fr", "Sa", "Mo,We,Fr") and the longer

@@ -21,7 +21,9 @@ struct FeedStop {
     std::string id;
     QString name;
     QString code;
-    int parent = -1; // index of the parent station, -1 when none
+    QString description; // stop_desc
+    QString platform;    // platform_code
+    int parent = -1;     // index of the parent station, -1 when none
     int csvLine = 0;
 };
 
@@ -50,6 +52,9 @@ struct FeedStopTime {
     int stop = -1;
     int arrival = kNoTime;
     int departure = kNoTime;
+    // pickup_type and drop_off_type: false only for 1 (none); by arrangement counts as allowed.
+    bool pickup = true;
+    bool dropOff = true;
     int csvLine = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "gtfs/day_patterns.h"
 #include "gtfs/feed_source.h"
 #include "gtfs/line_sequences.h"
+#include "gtfs/minute_rounding.h"
 #include "gtfs/timetable_rows.h"
 #include "store/data_module.h"
 #include "store/project_creation.h"
@@ -14,8 +15,12 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <QStringList>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -32,21 +37,26 @@ struct TripStop {
     int station; // feed stop index of the station
     int arrival;
     int departure;
+    bool board = true;  // passengers may get on here
+    bool alight = true; // passengers may get off here
 };
 
 QString quotedId(const std::string& id) {
     return u'"' + QString::fromStdString(id) + u'"';
 }
 
+// `name` with `suffix`, cut to fit the size of the name field.
+QString fitted(const QString& name, const QString& suffix) {
+    return name.left(kNameSize - suffix.size()).trimmed() + suffix;
+}
+
 // Names that stay unique without regard to case, within the size of the name field.
 class UniqueNames {
 public:
     bool taken(const QString& name) const { return used_.contains(name.toCaseFolded()); }
-    // `name` when free, else `alternative` (if given), else the name with " (2)", " (3)", ...
-    QString claim(const QString& name, const QString& alternative = QString()) {
+    // `name` when free, else the name with " (2)", " (3)", ...
+    QString claim(const QString& name) {
         QString chosen = name.left(kNameSize);
-        if (taken(chosen) && !alternative.isEmpty())
-            chosen = fitted(name, QStringLiteral(" (%1)").arg(alternative));
         for (int n = 2; taken(chosen); ++n)
             chosen = fitted(name, QStringLiteral(" (%1)").arg(n));
         used_.insert(chosen.toCaseFolded());
@@ -54,11 +64,35 @@ public:
     }
 
 private:
-    static QString fitted(const QString& name, const QString& suffix) {
-        return name.left(kNameSize - suffix.size()).trimmed() + suffix;
-    }
     QSet<QString> used_;
 };
+
+// A fingerprint of what every trip runs (route, direction, stops with their times and rules,
+// frequencies), equal for two trips that a passenger cannot tell apart.
+std::vector<std::uint64_t> tripContents(const Feed& feed) {
+    auto mix = [](std::uint64_t& h, std::uint64_t value) {
+        h ^= value + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h *= 0xFF51AFD7ED558CCDull;
+    };
+    std::vector<std::uint64_t> contents(feed.trips.size(), 0);
+    for (size_t t = 0; t < feed.trips.size(); ++t) {
+        std::uint64_t& h = contents[t];
+        mix(h, std::uint64_t(feed.trips[t].route));
+        mix(h, std::uint64_t(feed.trips[t].direction + 2));
+        for (int i = feed.tripStopTimes[t]; i < feed.tripStopTimes[t + 1]; ++i) {
+            const FeedStopTime& st = feed.stopTimes[size_t(i)];
+            mix(h, std::uint64_t(st.stop));
+            mix(h, std::uint64_t(st.arrival + 2) << 32 | std::uint32_t(st.departure + 2));
+            mix(h, std::uint64_t(st.pickup) << 1 | std::uint64_t(st.dropOff));
+        }
+    }
+    for (const FeedFrequency& f : feed.frequencies) {
+        std::uint64_t& h = contents[size_t(f.trip)];
+        mix(h, std::uint64_t(f.start) << 32 | std::uint32_t(f.end));
+        mix(h, std::uint64_t(f.headway));
+    }
+    return contents;
+}
 
 class FeedImport {
 public:
@@ -83,6 +117,7 @@ private:
     bool tripStops(int trip, std::vector<TripStop>& stops);
     void collectTrips();
     void buildLines();
+    QString routeName(int route, const std::map<int, std::vector<int>>& importedRoutes);
     void nameStations();
     void addRuns();
     bool writeProject(const QString& projectFile, QString* error);
@@ -92,8 +127,8 @@ private:
     const ImportProgress& progress_;
     Feed feed_;
 
-    std::vector<int> serviceDayGroup_;  // 0: runs on no day of the week
-    std::vector<QString> dayGroupDays_; // index = day group ID - 1
+    std::vector<std::vector<int>> serviceDayGroups_; // empty: runs on no day of the week
+    std::vector<QString> dayGroupDays_;              // index = day group ID - 1
 
     // Trips that are kept, with their stops.
     struct KeptTrip {
@@ -113,6 +148,7 @@ private:
     std::vector<Line> lines_;
     std::vector<PatternPlacement> placements_; // per pattern, line = index into lines_
     std::vector<int> stationIds_;              // per feed stop: project station ID, 0 unused
+    std::vector<QString> routeNames_;          // per feed route: the name its lines take
 
     // Per line, day group and direction (key: line, day group, direction).
     std::map<std::tuple<int, int, int>, TimetableRuns> timetables_;
@@ -122,27 +158,47 @@ void FeedImport::chooseDayGroups() {
     const QDate monday =
         options_.weekOf.isValid() ? mondayOf(options_.weekOf) : firstFullWeek(feed_);
     summary_.week = monday;
-    std::vector<QString> patterns;
-    for (const FeedService& service : feed_.services)
-        patterns.push_back(servicePattern(service, monday));
-    // Used patterns only, the group with the most weekdays first (descending Days order).
     std::vector<bool> used(feed_.services.size(), false);
     for (const FeedTrip& trip : feed_.trips)
         if (trip.included)
             used[size_t(trip.service)] = true;
+    std::vector<QString> patterns(feed_.services.size(), QString(7, u'0'));
+    for (size_t s = 0; s < feed_.services.size(); ++s)
+        if (used[s])
+            patterns[s] = servicePattern(feed_.services[s], monday);
+    // Days that run the same trips share a day group, however the feed dates its services (one
+    // service per day is common), so that no two timetables of a line hold the same trips.
+    const std::vector<std::uint64_t> contents = tripContents(feed_);
+    std::array<std::vector<std::uint64_t>, 7> dayTrips;
+    for (size_t t = 0; t < feed_.trips.size(); ++t) {
+        const FeedTrip& trip = feed_.trips[t];
+        for (int d = 0; d < 7; ++d)
+            if (trip.included && patterns[size_t(trip.service)][d] == u'1')
+                dayTrips[size_t(d)].push_back(contents[t]);
+    }
+    for (std::vector<std::uint64_t>& trips : dayTrips)
+        std::sort(trips.begin(), trips.end());
     std::vector<QString> distinct;
-    for (size_t s = 0; s < patterns.size(); ++s)
-        if (used[s] && patterns[s] != QStringLiteral("0000000") &&
-            std::find(distinct.begin(), distinct.end(), patterns[s]) == distinct.end())
-            distinct.push_back(patterns[s]);
+    for (int d = 0; d < 7; ++d) {
+        if (dayTrips[size_t(d)].empty())
+            continue;
+        QString days(7, u'0');
+        for (int other = 0; other < 7; ++other)
+            if (dayTrips[size_t(other)] == dayTrips[size_t(d)])
+                days[other] = u'1';
+        if (std::find(distinct.begin(), distinct.end(), days) == distinct.end())
+            distinct.push_back(days);
+    }
+    // The group with the most weekdays first (descending Days order).
     std::sort(distinct.begin(), distinct.end(), std::greater<QString>());
     dayGroupDays_ = distinct;
-    serviceDayGroup_.assign(patterns.size(), 0);
-    for (size_t s = 0; s < patterns.size(); ++s) {
-        const auto found = std::find(distinct.begin(), distinct.end(), patterns[s]);
-        if (found != distinct.end())
-            serviceDayGroup_[s] = int(found - distinct.begin()) + 1;
-    }
+    // A group's trips are those of its first day: another day of the group runs the same ones,
+    // perhaps under other trip IDs.
+    serviceDayGroups_.assign(feed_.services.size(), {});
+    for (size_t s = 0; s < feed_.services.size(); ++s)
+        for (size_t g = 0; g < distinct.size(); ++g)
+            if (patterns[s][int(distinct[g].indexOf(u'1'))] == u'1')
+                serviceDayGroups_[s].push_back(int(g) + 1);
 }
 
 // The stops of a trip with every time filled in: times left empty between two given times are
@@ -180,18 +236,39 @@ bool FeedImport::tripStops(int trip, std::vector<TripStop>& stops) {
         i = next - 1;
     }
     for (size_t i = 0; i < times.size(); ++i) {
-        const int station = stationOf(times[i].stop);
-        if (i > 0 && (times[i].arrival < times[i - 1].departure)) {
+        const FeedStopTime& time = times[i];
+        const int station = stationOf(time.stop);
+        if (i > 0 && (time.arrival < times[i - 1].departure)) {
             summary_.warnings.add(QStringLiteral("trips whose times go backwards left out"),
-                                  QStringLiteral("stop_times.txt line %1").arg(times[i].csvLine));
+                                  QStringLiteral("stop_times.txt line %1").arg(time.csvLine));
             return false;
         }
-        if (!stops.empty() && stops.back().station == station) {
-            stops.back().departure = times[i].departure; // two platforms of one station
+        // A train that only passes (or stops where nobody may use it) is no stop of the trip.
+        if (!time.pickup && !time.dropOff) {
+            summary_.warnings.add(QStringLiteral("stop times where nobody may board or alight "
+                                                 "left out"),
+                                  QStringLiteral("stop_times.txt line %1").arg(time.csvLine));
             continue;
         }
-        stops.push_back({station, times[i].arrival, times[i].departure});
+        if (!stops.empty() && stops.back().station == station) {
+            // Two platforms of one station: one gets off at the first that allows it and on at
+            // the last that allows it.
+            TripStop& stop = stops.back();
+            if (!stop.alight && time.dropOff)
+                stop.arrival = time.arrival;
+            if (time.pickup || !stop.board)
+                stop.departure = time.departure;
+            stop.alight = stop.alight || time.dropOff;
+            stop.board = stop.board || time.pickup;
+            continue;
+        }
+        stops.push_back({station, time.arrival, time.departure, time.pickup, time.dropOff});
     }
+    // Nobody can use a trip before its first stop with boarding or after its last with alighting.
+    while (!stops.empty() && !stops.front().board)
+        stops.erase(stops.begin());
+    while (!stops.empty() && !stops.back().alight)
+        stops.pop_back();
     if (stops.size() < 2) {
         summary_.warnings.add(
             QStringLiteral("trips with fewer than two stations left out"),
@@ -208,7 +285,7 @@ void FeedImport::collectTrips() {
         const FeedTrip& trip = feed_.trips[t];
         if (!trip.included)
             continue;
-        if (serviceDayGroup_[size_t(trip.service)] == 0) {
+        if (serviceDayGroups_[size_t(trip.service)].empty()) {
             summary_.warnings.add(QStringLiteral("trips whose service runs on no day of the "
                                                  "chosen week left out"),
                                   QStringLiteral("trip %1").arg(quotedId(trip.id)));
@@ -243,12 +320,7 @@ void FeedImport::buildLines() {
         for (int p : patternList)
             own.push_back(patterns_[size_t(p)]);
         const RouteLines merged = mergeRoutePatterns(own);
-        const FeedRoute& r = feed_.routes[size_t(route)];
-        QString name = r.shortName.trimmed();
-        if (name.isEmpty())
-            name = r.longName.trimmed();
-        if (name.isEmpty())
-            name = QString::fromStdString(r.id);
+        const QString name = routeName(route, routePatterns);
         const int firstLine = int(lines_.size());
         for (const std::vector<int>& stations : merged.lines)
             lines_.push_back({route, stations, names.claim(name)});
@@ -260,30 +332,99 @@ void FeedImport::buildLines() {
     }
 }
 
+// A route's short name; its long name when other routes with other long names share the short
+// one (three shuttles all called "S" are told apart by what they are called in full).
+QString FeedImport::routeName(int route, const std::map<int, std::vector<int>>& importedRoutes) {
+    const FeedRoute& r = feed_.routes[size_t(route)];
+    const QString shortName = r.shortName.simplified();
+    const QString longName = r.longName.simplified();
+    bool shared = false;
+    for (const auto& [other, patterns] : importedRoutes) {
+        const FeedRoute& o = feed_.routes[size_t(other)];
+        shared = shared || (other != route &&
+                            o.shortName.simplified().compare(shortName, Qt::CaseInsensitive) == 0 &&
+                            o.longName.simplified().compare(longName, Qt::CaseInsensitive) != 0);
+    }
+    QString name = shortName.isEmpty() || (shared && !longName.isEmpty()) ? longName : shortName;
+    if (name.isEmpty())
+        name = QString::fromStdString(r.id);
+    if (routeNames_.size() < feed_.routes.size())
+        routeNames_.resize(feed_.routes.size());
+    routeNames_[size_t(route)] = name;
+    return name;
+}
+
 void FeedImport::nameStations() {
     std::vector<bool> used(feed_.stops.size(), false);
-    for (const Line& line : lines_)
-        for (int s : line.stations)
+    std::vector<std::vector<QString>> servedBy(feed_.stops.size());
+    for (const Line& line : lines_) {
+        for (int s : line.stations) {
             used[size_t(s)] = true;
+            std::vector<QString>& routes = servedBy[size_t(s)];
+            const QString& route = routeNames_[size_t(line.route)];
+            if (std::find(routes.begin(), routes.end(), route) == routes.end())
+                routes.push_back(route);
+        }
+    }
+    std::vector<QString> names(feed_.stops.size());
+    std::map<QString, std::vector<size_t>> sameName;
+    for (size_t s = 0; s < feed_.stops.size(); ++s) {
+        if (!used[s])
+            continue;
+        const FeedStop& stop = feed_.stops[s];
+        names[s] = stop.name.simplified();
+        if (names[s].isEmpty()) {
+            names[s] = QString::fromStdString(stop.id);
+            summary_.warnings.add(QStringLiteral("stations without a name named by their stop_id"),
+                                  QStringLiteral("stops.txt line %1").arg(stop.csvLine));
+        }
+        sameName[names[s].toCaseFolded()].push_back(s);
+    }
+    // Stations of one name are told apart by what a passenger sees there: the feed's
+    // description, the routes that stop there, the platform; the stop code or ID only when
+    // none of these tells every one of them apart.
+    const std::vector<std::function<QString(size_t)>> labels = {
+        [&](size_t s) { return feed_.stops[s].description; },
+        [&](size_t s) {
+            std::vector<QString> routes = servedBy[s];
+            std::sort(routes.begin(), routes.end());
+            return QStringList(routes.begin(), routes.end()).join(QStringLiteral(", "));
+        },
+        [&](size_t s) {
+            const QString& platform = feed_.stops[s].platform;
+            return platform.isEmpty() ? platform : QStringLiteral("platform %1").arg(platform);
+        },
+        [&](size_t s) { return feed_.stops[s].code; },
+        [&](size_t s) { return QString::fromStdString(feed_.stops[s].id); },
+    };
+    for (const auto& [key, group] : sameName) {
+        if (group.size() < 2)
+            continue;
+        for (const auto& label : labels) {
+            QSet<QString> seen;
+            for (size_t s : group) {
+                const QString text = label(s);
+                if (text.isEmpty())
+                    break;
+                seen.insert(text.toCaseFolded());
+            }
+            if (seen.size() != qsizetype(group.size()))
+                continue;
+            for (size_t s : group)
+                names[s] = fitted(names[s], QStringLiteral(" (%1)").arg(label(s)));
+            break;
+        }
+    }
     stationIds_.assign(feed_.stops.size(), 0);
-    UniqueNames names;
+    UniqueNames unique;
     Table& stations = dm1().cdsStations;
     stations.open();
     for (size_t s = 0; s < feed_.stops.size(); ++s) {
         if (!used[s])
             continue;
-        const FeedStop& stop = feed_.stops[s];
-        QString name = stop.name.simplified();
-        if (name.isEmpty()) {
-            name = QString::fromStdString(stop.id);
-            summary_.warnings.add(QStringLiteral("stations without a name named by their stop_id"),
-                                  QStringLiteral("stops.txt line %1").arg(stop.csvLine));
-        }
-        const QString alternative =
-            stop.code.isEmpty() ? QString::fromStdString(stop.id) : stop.code;
         const int id = ++summary_.stations;
         stationIds_[s] = id;
-        stations.appendValues({FieldValue(qint64(id)), FieldValue(names.claim(name, alternative))});
+        stations.appendValues({FieldValue(qint64(id)), FieldValue(unique.claim(names[s]))});
     }
 }
 
@@ -292,21 +433,68 @@ void FeedImport::addRuns() {
     for (const FeedFrequency& f : feed_.frequencies)
         frequencies[size_t(f.trip)].push_back(&f);
 
+    // Every run in seconds first: whether a time may take the lower or the upper minute depends
+    // on the other runs at its station.
+    struct Block {
+        int firstRun;
+        int count;
+        int headway; // seconds
+    };
+    struct TripRuns {
+        const KeptTrip* kept;
+        std::vector<int> runs;
+        std::vector<Block> blocks; // the runs of a frequency
+    };
+    MinuteRounding rounding;
+    std::vector<TripRuns> tripRuns;
+    tripRuns.reserve(kept_.size());
     for (const KeptTrip& kept : kept_) {
+        const std::vector<int>& dayGroups =
+            serviceDayGroups_[size_t(feed_.trips[size_t(kept.trip)].service)];
+        auto runAt = [&](int shift) {
+            std::vector<SecondsStop> stops;
+            stops.reserve(kept.stops.size());
+            for (const TripStop& stop : kept.stops)
+                stops.push_back({stop.station, stop.arrival + shift, stop.departure + shift,
+                                 stop.board, stop.alight});
+            return rounding.addRun(std::move(stops), dayGroups);
+        };
+        TripRuns& trip = tripRuns.emplace_back(TripRuns{&kept, {}, {}});
+        if (frequencies[size_t(kept.trip)].empty()) {
+            trip.runs.push_back(runAt(0));
+            continue;
+        }
+        // A trip with frequencies is the pattern of runs that start every headway.
+        const int ownStart = kept.stops.front().departure;
+        for (const FeedFrequency* f : frequencies[size_t(kept.trip)]) {
+            Block block{-1, 0, f->headway};
+            for (int start = f->start; start < f->end; start += f->headway, ++block.count) {
+                const int run = runAt(start - ownStart);
+                if (block.firstRun < 0)
+                    block.firstRun = run;
+            }
+            trip.blocks.push_back(block);
+        }
+    }
+    rounding.solve();
+    for (int lost = 0; lost < rounding.lostAlightings(); ++lost)
+        summary_.warnings.add(QStringLiteral("stops whose seconds let no whole minute serve "
+                                             "arrival and departure: only getting on kept"));
+    for (int lost = 0; lost < rounding.lostBoardings(); ++lost)
+        summary_.warnings.add(QStringLiteral("stops whose seconds let no whole minute serve "
+                                             "arrival and departure: only getting off kept"));
+
+    for (const TripRuns& tripRun : tripRuns) {
+        const KeptTrip& kept = *tripRun.kept;
         const PatternPlacement& placement = placements_[size_t(kept.pattern)];
         const int placeCount = int(lines_[size_t(placement.line)].stations.size());
         const FeedTrip& trip = feed_.trips[size_t(kept.trip)];
-        const int dayGroup = serviceDayGroup_[size_t(trip.service)];
-        TimetableRuns& runs = timetables_[{placement.line, dayGroup, placement.direction}];
-        runs.placeCount = placeCount;
-        // The run starting `start` seconds after the trip's own start; false when fewer than
-        // two stops fit before 48:00.
-        auto runAt = [&](int shift, Run& run) {
+        // A run in whole minutes; false when fewer than two stops fit before 48:00.
+        auto minuteRun = [&](int number, Run& run) {
             run.visits.clear();
-            for (size_t i = 0; i < kept.stops.size(); ++i) {
-                const int arrival = (kept.stops[i].arrival + shift) / 60;
-                const int departure = (kept.stops[i].departure + shift) / 60;
-                if (arrival > kLastMinute) {
+            const std::vector<MinuteStop> stops = rounding.minutes(number);
+            for (size_t i = 0; i < stops.size(); ++i) {
+                if (stops[i].arrival > kLastMinute) {
                     summary_.warnings.add(QStringLiteral("stop times after 47:59 left out"),
                                           QStringLiteral("trip %1").arg(quotedId(trip.id)));
                     break;
@@ -314,33 +502,50 @@ void FeedImport::addRuns() {
                 int place = placement.places[i];
                 if (placement.direction == 2)
                     place = placeCount - 1 - place;
-                run.visits.push_back({place, arrival, std::min(departure, kLastMinute)});
+                run.visits.push_back({place, stops[i].arrival,
+                                      std::min(stops[i].departure, kLastMinute), stops[i].board,
+                                      stops[i].alight});
             }
             return run.visits.size() >= 2;
         };
+        TimetableRuns runs; // of this trip, added to the timetable of each of its day groups
         Run run;
-        if (frequencies[size_t(kept.trip)].empty()) {
-            if (runAt(0, run))
-                runs.runs.push_back(std::move(run));
-            continue;
-        }
-        // A trip with frequencies is the pattern of runs that start every headway.
-        const int ownStart = kept.stops.front().departure;
-        for (const FeedFrequency* f : frequencies[size_t(kept.trip)]) {
-            std::vector<int> starts;
-            for (int start = f->start; start < f->end; start += f->headway)
-                starts.push_back(start);
-            // Whole minutes apart, every run is the first one shifted by whole minutes.
-            const bool wholeMinutes = f->headway % 60 == 0;
-            Run last;
-            if (wholeMinutes && starts.size() >= 3 && runAt(f->start - ownStart, run) &&
-                runAt(starts.back() - ownStart, last) && last.visits.size() == run.visits.size()) {
-                runs.repeated.push_back({run, int(starts.size()), f->headway / 60});
+        for (int number : tripRun.runs)
+            if (minuteRun(number, run))
+                runs.runs.push_back(run);
+        for (const Block& block : tripRun.blocks) {
+            std::vector<Run> blockRuns(size_t(block.count));
+            bool allFit = true;
+            for (int k = 0; k < block.count; ++k)
+                allFit = minuteRun(block.firstRun + k, blockRuns[size_t(k)]) && allFit;
+            // Whole minutes apart and rounded alike, every run is the first one shifted.
+            bool shifted = allFit && block.headway % 60 == 0 && block.count >= 3;
+            for (int k = 1; shifted && k < block.count; ++k) {
+                const std::vector<RunVisit>& first = blockRuns.front().visits;
+                const std::vector<RunVisit>& other = blockRuns[size_t(k)].visits;
+                const int minutes = k * block.headway / 60;
+                shifted = first.size() == other.size();
+                for (size_t i = 0; shifted && i < first.size(); ++i)
+                    shifted = other[i].place == first[i].place &&
+                              other[i].arrival == first[i].arrival + minutes &&
+                              other[i].departure == first[i].departure + minutes &&
+                              other[i].board == first[i].board &&
+                              other[i].alight == first[i].alight;
+            }
+            if (shifted) {
+                runs.repeated.push_back({blockRuns.front(), block.count, block.headway / 60});
                 continue;
             }
-            for (int start : starts)
-                if (runAt(start - ownStart, run))
-                    runs.runs.push_back(run);
+            for (Run& blockRun : blockRuns)
+                if (blockRun.visits.size() >= 2)
+                    runs.runs.push_back(std::move(blockRun));
+        }
+        for (int dayGroup : serviceDayGroups_[size_t(trip.service)]) {
+            TimetableRuns& timetable = timetables_[{placement.line, dayGroup, placement.direction}];
+            timetable.placeCount = placeCount;
+            timetable.runs.insert(timetable.runs.end(), runs.runs.begin(), runs.runs.end());
+            timetable.repeated.insert(timetable.repeated.end(), runs.repeated.begin(),
+                                      runs.repeated.end());
         }
     }
 }

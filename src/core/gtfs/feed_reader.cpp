@@ -120,6 +120,17 @@ private:
         return true;
     }
 
+    // pickup_type or drop_off_type: empty or 0 to 3; only 1 forbids.
+    bool allowance(CsvTable& table, int column, const char* name, bool& allowed) {
+        const std::string_view text = table.value(column);
+        int type = 0;
+        if (!text.empty() && (!parseInteger(text, type) || type < 0 || type > 3))
+            return fail(table,
+                        QStringLiteral("%1 must be 0 to 3, not %2").arg(name, quotedValue(text)));
+        allowed = type != 1;
+        return true;
+    }
+
     bool readAgencies() {
         FileReader file(source_, QStringLiteral("agency.txt"), progress_);
         if (!openTable(file, true, {}))
@@ -138,7 +149,8 @@ private:
             return false;
         CsvTable& t = file.table();
         const int id = t.column("stop_id"), name = t.column("stop_name"),
-                  code = t.column("stop_code"), parent = t.column("parent_station");
+                  code = t.column("stop_code"), parent = t.column("parent_station"),
+                  description = t.column("stop_desc"), platform = t.column("platform_code");
         std::vector<std::string> parents;
         while (file.next()) {
             FeedStop stop;
@@ -147,6 +159,8 @@ private:
                 return fail(t, QStringLiteral("stop_id is empty"));
             stop.name = t.text(name);
             stop.code = t.text(code);
+            stop.description = t.text(description).simplified();
+            stop.platform = t.text(platform).simplified();
             stop.csvLine = t.line();
             if (!stopIndex_.emplace(stop.id, int(feed_.stops.size())).second)
                 return fail(t,
@@ -350,7 +364,8 @@ private:
         CsvTable& t = file.table();
         const int trip = t.column("trip_id"), arrival = t.column("arrival_time"),
                   departure = t.column("departure_time"), stop = t.column("stop_id"),
-                  sequence = t.column("stop_sequence");
+                  sequence = t.column("stop_sequence"), pickup = t.column("pickup_type"),
+                  dropOff = t.column("drop_off_type");
         // A rough guess of the row count spares most of the growing.
         feed_.stopTimes.reserve(size_t(t.size() / 48));
         std::string lastTripId;
@@ -385,6 +400,9 @@ private:
                 st.departure = st.arrival;
             if (st.arrival != kNoTime && st.departure < st.arrival)
                 return fail(t, QStringLiteral("departure_time is before arrival_time"));
+            if (!allowance(t, pickup, "pickup_type", st.pickup) ||
+                !allowance(t, dropOff, "drop_off_type", st.dropOff))
+                return false;
             st.csvLine = t.line();
             if (feed_.trips[size_t(st.trip)].included)
                 feed_.stopTimes.push_back(st);

@@ -76,6 +76,78 @@ std::optional<SequenceMerge> mergeIntoSequence(const std::vector<int>& sequence,
     return merged;
 }
 
+namespace {
+
+// The places of `part` within `whole` when `whole` holds all of it in order (the earliest such
+// places), else nothing.
+std::optional<std::vector<int>> placesWithin(const std::vector<int>& part,
+                                             const std::vector<int>& whole) {
+    std::vector<int> places;
+    size_t i = 0;
+    for (int station : part) {
+        while (i < whole.size() && whole[i] != station)
+            ++i;
+        if (i == whole.size())
+            return std::nullopt;
+        places.push_back(int(i++));
+    }
+    return places;
+}
+
+// Moves every pattern of line `from` onto line `to`, which holds the stations of `from` at
+// `places` (in `from`'s order, or against it when `reversed`), and drops line `from`.
+void joinLine(RouteLines& result, int from, int to, const std::vector<int>& places, bool reversed) {
+    const int count = int(result.lines[size_t(from)].size());
+    for (PatternPlacement& placement : result.placements) {
+        if (placement.line != from)
+            continue;
+        for (int& place : placement.places)
+            place = places[size_t(reversed ? count - 1 - place : place)];
+        if (reversed)
+            placement.direction = 3 - placement.direction;
+        placement.line = to;
+    }
+    result.lines.erase(result.lines.begin() + from);
+    for (PatternPlacement& placement : result.placements)
+        if (placement.line > from)
+            --placement.line;
+}
+
+// A line that another line of the route holds in order, with gaps, was only made because its
+// trips came before those that joined the two: it joins the other line. Against the other line's
+// order only when none of its trips declares a direction.
+void joinContainedLines(RouteLines& result, const std::vector<StopPattern>& patterns) {
+    auto undeclared = [&](int line) {
+        for (size_t p = 0; p < patterns.size(); ++p)
+            if (result.placements[p].line == line && patterns[p].declaredDirection >= 0)
+                return false;
+        return true;
+    };
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t b = 0; b < result.lines.size() && !joined; ++b) {
+            for (size_t a = 0; a < result.lines.size() && !joined; ++a) {
+                const std::vector<int>& part = result.lines[b];
+                const std::vector<int>& whole = result.lines[a];
+                if (a == b || part.size() > whole.size() || (part == whole && a > b))
+                    continue;
+                bool reversed = false;
+                std::optional<std::vector<int>> places = placesWithin(part, whole);
+                if (!places && undeclared(int(b))) {
+                    places = placesWithin(std::vector<int>(part.rbegin(), part.rend()), whole);
+                    reversed = places.has_value();
+                }
+                if (!places)
+                    continue;
+                joinLine(result, int(b), int(a), *places, reversed);
+                joined = true;
+            }
+        }
+    }
+}
+
+} // namespace
+
 RouteLines mergeRoutePatterns(const std::vector<StopPattern>& patterns) {
     std::vector<size_t> order(patterns.size());
     std::iota(order.begin(), order.end(), 0);
@@ -134,6 +206,7 @@ RouteLines mergeRoutePatterns(const std::vector<StopPattern>& patterns) {
                 std::reverse(placement.places.begin(), placement.places.end());
         }
     }
+    joinContainedLines(result, patterns);
     return result;
 }
 

@@ -43,7 +43,9 @@ std::optional<SequenceMerge> mergeIntoSequence(const std::vector<int>& sequence,
 
 // Turns the patterns of one route into as few lines as agree: the patterns with the most trips
 // first; trips of direction_id 1 run against the line's order; a pattern without direction_id
-// runs with it when it can, else against it; a pattern that fits no line starts a new one.
+// runs with it when it can, else against it; a pattern that fits no line starts a new one. A
+// line that another line of the route holds in order joins that one, whatever the order of the
+// patterns.
 RouteLines mergeRoutePatterns(const std::vector<StopPattern>& patterns);
 
 } // namespace ruvitrax::gtfs

@@ -56,12 +56,14 @@ TimetableRows buildTimetableRows(const TimetableRuns& runs,
     TimetableRows rows;
     const int n = runs.placeCount;
 
-    // Places where a run waits get an arrival and a departure row.
+    // Places where a run waits, or may be used one way only, get an arrival and a departure row.
     std::vector<bool> paired(size_t(std::max(n, 1)), false);
     auto markPairs = [&](const Run& run) {
-        for (size_t i = 1; i + 1 < run.visits.size(); ++i)
-            if (run.visits[i].arrival != run.visits[i].departure)
-                paired[size_t(run.visits[i].place)] = true;
+        for (size_t i = 1; i + 1 < run.visits.size(); ++i) {
+            const RunVisit& visit = run.visits[i];
+            if (visit.arrival != visit.departure || !visit.board || !visit.alight)
+                paired[size_t(visit.place)] = true;
+        }
     };
     for (const Run& run : runs.runs)
         markPairs(run);
@@ -147,9 +149,9 @@ TimetableRows buildTimetableRows(const TimetableRuns& runs,
         const size_t last = run.visits.size() - 1;
         for (size_t i = 0; i < run.visits.size(); ++i) {
             const RunVisit& visit = run.visits[i];
-            if (i > 0)
+            if (i > 0 && visit.alight)
                 values[size_t(arrivalPosition[size_t(visit.place)])] = visit.arrival;
-            if (i < last)
+            if (i < last && visit.board)
                 values[size_t(departurePosition[size_t(visit.place)])] = visit.departure;
         }
         return values;

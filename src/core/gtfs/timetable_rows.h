@@ -13,6 +13,8 @@ struct RunVisit {
     int place = 0;
     int arrival = 0;
     int departure = 0;
+    bool board = true;
+    bool alight = true;
 };
 
 // One trip of a timetable, its stops in travel order (places rising).
@@ -43,8 +45,11 @@ struct TimetableRows {
 };
 
 // The rows of one timetable as the timetable editor stores them. A place where some run waits
-// (arrival before departure, neither its first nor its last stop) gets an arrival and a
-// departure row; a run starts in the departure row and ends in the arrival row. Runs are ordered
+// (arrival before departure, neither its first nor its last stop) or where some run lets
+// passengers only get on or only get off gets an arrival and a departure row; a run starts in
+// the departure row and ends in the arrival row, and leaves empty (-1) the row that its
+// passengers may not use, since the planners get off at the arrival row and on at the
+// departure row. Runs are ordered
 // by their time at the line's first place, estimated from the least ride minutes, so that the
 // times rise down every column as far as the runs allow. A repeated run becomes its first run,
 // an interval row and its last run when no other run falls between them, else it is written out
