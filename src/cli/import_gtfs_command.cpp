@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <unistd.h>
 
@@ -164,6 +165,8 @@ int runImportGtfsCommand(const QStringList& args, std::FILE* out) {
     gtfs::ImportSummary summary;
     QString error;
     bool ok = false;
+    // The files land in the hidden folder unsynced; one sync before the move makes them durable.
+    std::optional<ScopedUnsyncedWrites> unsynced(std::in_place);
     {
         ProgressLine progress(large);
         ok = gtfs::ImportFeed(
@@ -180,6 +183,12 @@ int runImportGtfsCommand(const QStringList& args, std::FILE* out) {
     const QString loader = QDir(work.path()).filePath(QStringLiteral("webloader.htm"));
     if (!writeUtf8BomFile(loader, WebLoaderText(ViewerUrl(ProgramDir(), folder)), &error)) {
         std::fprintf(stderr, "ruvitrax import-gtfs: %s\n", qPrintable(error));
+        return 1;
+    }
+    unsynced.reset();
+    if (!syncFileSystemOf(work.path(), &error)) {
+        std::fprintf(stderr, "ruvitrax import-gtfs: cannot write %s to the disk: %s\n",
+                     qPrintable(work.path()), qPrintable(error));
         return 1;
     }
     QFile::setPermissions(work.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |

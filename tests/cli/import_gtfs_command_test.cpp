@@ -8,6 +8,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace ruvitrax::test;
@@ -194,4 +197,30 @@ TEST(CliImportGtfs, RouteTypeAndAgencyChooseTheRoutes) {
         EXPECT_TRUE(run.out.contains(c.lines))
             << c.options.join(' ').toStdString() << run.out.toStdString();
     }
+}
+
+TEST(CliImportGtfs, TheProjectIsSyncedOnceBeforeItIsMovedIntoPlace) {
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        GTEST_SKIP() << "strace is not installed";
+    QTemporaryDir dir;
+    const QString log = QDir(dir.path()).filePath("syscalls.log");
+    QProcess run;
+    run.start(strace,
+              {"-f", "-qq", "-e", "trace=fsync,fdatasync,syncfs,sync,rename,renameat,renameat2",
+               "-o", log, RUVITRAX_CLI, "import-gtfs", fixture("two_directions"),
+               QDir(dir.path()).filePath("town/Town.ppr")});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    const QString calls = QString::fromUtf8(readFile(log));
+    if (run.exitCode() != 0 && calls.isEmpty())
+        GTEST_SKIP() << "strace cannot trace here: " << run.readAllStandardError().toStdString();
+    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    EXPECT_EQ(calls.count(QRegularExpression("\\b(fsync|fdatasync)\\(")), 0) << calls.toStdString();
+    // The one sync comes before the hidden folder is renamed into place.
+    const qsizetype sync = calls.indexOf(QRegularExpression("\\bsyncfs\\("));
+    const qsizetype move =
+        calls.indexOf(QRegularExpression("\\brename(at2?)?\\([^\\n]*/\\.town-import-"));
+    EXPECT_EQ(calls.count(QRegularExpression("\\bsyncfs\\(")), 1) << calls.toStdString();
+    EXPECT_GE(sync, 0);
+    EXPECT_LT(sync, move) << calls.toStdString();
 }
