@@ -8,6 +8,7 @@
 #include "planner/result_view_pictures.h"
 #include "planner/time_texts.h"
 #include "store/lookups.h"
+#include "store/project_choices.h"
 #include "store/project_file.h"
 #include "util/messages.h"
 #include "util/picture_export.h"
@@ -26,7 +27,7 @@ void printUsage() {
     std::fprintf(stderr,
                  "usage: ruvitrax query PROJECT.ppr --from NAME --to NAME --day TEXT --time HH:MM\n"
                  "         [--depth N] [--max-transfers N] [--max-connections N]\n"
-                 "         [--max-seconds N] [--12h] [--json] [--exact]\n"
+                 "         [--max-seconds N] [--12h] [--json] [--exact | --default-search]\n"
                  "         [--view table|bar|schedule --out FILE.(png|jpg|svg|pdf) [--width W]]\n");
 }
 
@@ -43,6 +44,7 @@ struct QueryArguments {
     bool twelveHours = false;
     bool json = false;
     bool exact = false;
+    bool defaultSearch = false; // the route search even where the project prefers the exact one
     QString view;
     QString out;
     int width = 0;
@@ -100,6 +102,8 @@ bool parse(const QStringList& args, QueryArguments& q) {
             q.json = true;
         else if (a == QLatin1String("--exact"))
             q.exact = true;
+        else if (a == QLatin1String("--default-search"))
+            q.defaultSearch = true;
         else if (a == QLatin1String("--view"))
             ok = textOption(args, i, q.view);
         else if (a == QLatin1String("--out"))
@@ -282,7 +286,13 @@ int runQueryCommand(const QStringList& args, std::FILE* out) {
     setting.MaxDetailConnections = q.maxConnections;
     setting.MaxSearchSeconds = q.maxSeconds;
     setting.View12Hours = q.twelveHours;
-    setting.ExactSearch = q.exact;
+    if (q.exact && q.defaultSearch) {
+        std::fprintf(stderr, "ruvitrax query: --exact and --default-search exclude each other\n");
+        return 2;
+    }
+    ProjectChoices choices;
+    LoadProjectChoices(choices);
+    setting.ExactSearch = q.exact || (choices.exactSearch && !q.defaultSearch);
 
     TPlanner planner;
     planner.BuildSearchData();

@@ -224,3 +224,21 @@ TEST(CliImportGtfs, TheProjectIsSyncedOnceBeforeItIsMovedIntoPlace) {
     EXPECT_GE(sync, 0);
     EXPECT_LT(sync, move) << calls.toStdString();
 }
+
+TEST(CliImportGtfs, AnImportedProjectAnswersWithTheExactSearch) {
+    QTemporaryDir dir;
+    const QString project = QDir(dir.path()).filePath("x/X.ppr");
+    ASSERT_EQ(runRuvitrax({"import-gtfs", fixture("express"), project}).exitCode, 0);
+    // Only the exact search goes on into the next morning.
+    const QStringList late{"query", project, "--from",           "Alder",  "--to",
+                           "Elm",   "--day", "Monday to Friday", "--time", "23:59"};
+    const CliResult preferred = runRuvitrax(late);
+    ASSERT_EQ(preferred.exitCode, 0) << preferred.err.toStdString();
+    EXPECT_TRUE(preferred.out.contains("(next day)")) << preferred.out.toStdString();
+    const CliResult asked = runRuvitrax(late + QStringList{"--default-search"});
+    EXPECT_TRUE(asked.out.contains("No connections found!")) << asked.out.toStdString();
+    EXPECT_EQ(runRuvitrax(late + QStringList{"--default-search", "--exact"}).exitCode, 2);
+    // The choice lives in a table file of the project's own; without it, the default search.
+    ASSERT_TRUE(QFile::remove(QDir(dir.path()).filePath("x/project_choices.ptf")));
+    EXPECT_TRUE(runRuvitrax(late).out.contains("No connections found!"));
+}

@@ -6,6 +6,7 @@
 #include "gtfs/minute_rounding.h"
 #include "gtfs/timetable_rows.h"
 #include "store/data_module.h"
+#include "store/project_choices.h"
 #include "store/project_creation.h"
 #include "store/project_paths.h"
 #include "store/project_savers.h"
@@ -630,9 +631,12 @@ bool FeedImport::writeProject(const QString& projectFile, QString* error) {
             report(QStringLiteral("writing timetables"), int(done * 100 / lineTimetables.size()));
     }
     report(QStringLiteral("writing distances"), 0);
+    // A whole operator's timetable is too large for the default search to answer well.
+    ProjectChoices choices;
+    choices.exactSearch = true;
     const bool written = SaveDayGroups() && SaveStations() && SaveLines() && SaveLineStations() &&
                          SaveLineGraphic() && SaveLineConnections() &&
-                         StoreDistanceSections(sections);
+                         StoreDistanceSections(sections) && SaveProjectChoices(choices);
     if (!written)
         return failed(QStringLiteral("the project files cannot be written into %1")
                           .arg(QFileInfo(projectFile).absolutePath()));

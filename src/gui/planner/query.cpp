@@ -13,6 +13,7 @@
 #include "planner/day_selection.h"
 #include "planner/query_texts.h"
 #include "store/data_module.h"
+#include "store/project_choices.h"
 #include "util/messages.h"
 #include "util/safe_file.h"
 
@@ -404,6 +405,9 @@ void TfmQuery::FormShow() {
                                                              : (stationNames_.isEmpty() ? -1 : 0));
 
     setting_.IsDoubleDays = DayGroupsOverlap();
+    ProjectChoices choices;
+    LoadProjectChoices(choices);
+    setting_.ExactSearch = choices.exactSearch;
     {
         const QSignalBlocker blocker(cbDays);
         cbDays->clear();

@@ -1,5 +1,7 @@
 #include "gui/planner/query_options.h"
 
+#include "store/project_choices.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -182,7 +184,15 @@ void TfmQueryOptions::storeChecks() {
     setting_->MultiplePassStationsVisit = cbMultiplePassStationsVisit->isChecked();
     setting_->MultipleLinesVisit = cbMultipleLinesVisit->isChecked();
     setting_->MultipleCoursesVisit = cbMultipleCoursesVisit->isChecked();
-    setting_->ExactSearch = cbExactSearch->isChecked();
+    if (setting_->ExactSearch != cbExactSearch->isChecked()) {
+        // The project remembers which search it answers with.
+        setting_->ExactSearch = cbExactSearch->isChecked();
+        ProjectChoices choices;
+        if (LoadProjectChoices(choices)) {
+            choices.exactSearch = setting_->ExactSearch;
+            SaveProjectChoices(choices);
+        }
+    }
     ViewSettings();
 }
 
