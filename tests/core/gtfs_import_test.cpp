@@ -181,6 +181,7 @@ TEST_F(GtfsImport, DaysRunningTheSameTripsShareOneDayGroup) {
     // One service per date; Monday to Thursday run trips alike under other IDs.
     EXPECT_EQ(names(dm1().cdsDayGroups, "Group"), QStringList({"Mo-Th", "Fr", "Sa", "Su"}));
     EXPECT_EQ(summary.timetables, 4);
+    EXPECT_EQ(summary.warnings.total(), 0) << joined(summary.warnings.lines());
     EXPECT_EQ(trips("Night Shuttle", 1, 1), (std::vector<TripValues>{{420, 430}, {480, 490}}));
     EXPECT_EQ(trips("Night Shuttle", 2, 1),
               (std::vector<TripValues>{{420, 430}, {480, 490}, {1380, 1390}}));

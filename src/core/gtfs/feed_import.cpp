@@ -129,6 +129,7 @@ private:
     Feed feed_;
 
     std::vector<std::vector<int>> serviceDayGroups_; // empty: runs on no day of the week
+    std::vector<QString> servicePatterns_;           // the days of the week it runs on
     std::vector<QString> dayGroupDays_;              // index = day group ID - 1
 
     // Trips that are kept, with their stops.
@@ -193,6 +194,7 @@ void FeedImport::chooseDayGroups() {
     // The group with the most weekdays first (descending Days order).
     std::sort(distinct.begin(), distinct.end(), std::greater<QString>());
     dayGroupDays_ = distinct;
+    servicePatterns_ = patterns;
     // A group's trips are those of its first day: another day of the group runs the same ones,
     // perhaps under other trip IDs.
     serviceDayGroups_.assign(feed_.services.size(), {});
@@ -286,6 +288,9 @@ void FeedImport::collectTrips() {
         const FeedTrip& trip = feed_.trips[t];
         if (!trip.included)
             continue;
+        if (serviceDayGroups_[size_t(trip.service)].empty() &&
+            servicePatterns_[size_t(trip.service)].contains(u'1'))
+            continue; // its days run the same trips under other IDs
         if (serviceDayGroups_[size_t(trip.service)].empty()) {
             summary_.warnings.add(QStringLiteral("trips whose service runs on no day of the "
                                                  "chosen week left out"),
