@@ -26,8 +26,9 @@ constexpr int kNone = INT_MAX;
 constexpr int kMaxRides = 4; // three changes
 
 // A connection scan over the feed itself, independent of the import: every trip (and every run
-// of a frequency) whose service runs on the weekday, its times cut to whole minutes, stations as
-// the parent station of a stop, a change at least one minute at one station.
+// of a frequency) whose service runs on the weekday, its times in seconds, stations as the
+// parent station of a stop, getting on and off only where the feed allows it, a change at least
+// 60 seconds at one station.
 class ReferenceSearch {
 public:
     struct Connection {
@@ -36,7 +37,9 @@ public:
         int to;
         int departure;
         int arrival;
-        int order; // place in its trip, for equal times
+        int order;   // place in its trip, for equal times
+        bool board;  // one may get on at `from`
+        bool alight; // and off at `to`
     };
     struct Label {
         int arrival = kNone;
@@ -68,8 +71,8 @@ public:
                     const FeedStopTime& a = feed.stopTimes[size_t(i)];
                     const FeedStopTime& b = feed.stopTimes[size_t(i) + 1];
                     connections_.push_back({tripNumber, station(a.stop), station(b.stop),
-                                            (a.departure + shift) / 60, (b.arrival + shift) / 60,
-                                            i - begin});
+                                            a.departure + shift, b.arrival + shift, i - begin,
+                                            a.pickup, b.dropOff});
                 }
                 ++tripNumber;
             }
@@ -91,8 +94,9 @@ public:
         return stop;
     }
 
-    // The earliest arrival at `to` leaving `from` at `start` or later with at most three
-    // changes, within the day after the start; kNone when there is none. `legs` describes it.
+    // The earliest arrival (seconds) at `to` leaving `from` at `start` (seconds) or later with at
+    // most three changes, within the day after the start; kNone when there is none. `legs`
+    // describes it.
     int earliestArrival(int from, int to, int start, QStringList* legs = nullptr) const {
         const size_t stations = feed_.stops.size();
         std::vector<std::vector<Label>> best(kMaxRides + 1, std::vector<Label>(stations));
@@ -101,7 +105,7 @@ public:
         for (const Connection& c : connections_) {
             if (c.departure < start)
                 continue;
-            if (c.arrival > start + 1440)
+            if (c.arrival > start + 86400)
                 break;
             int rides = onTrip[size_t(c.trip)];
             Label board = boarding[size_t(c.trip)];
@@ -109,8 +113,8 @@ public:
                 const bool reachable =
                     r == 1 ? c.from == from
                            : best[size_t(r - 1)][size_t(c.from)].arrival != kNone &&
-                                 best[size_t(r - 1)][size_t(c.from)].arrival + 1 <= c.departure;
-                if (reachable) {
+                                 best[size_t(r - 1)][size_t(c.from)].arrival + 60 <= c.departure;
+                if (reachable && c.board) {
                     rides = r;
                     board = {0, c.trip, c.from, c.departure};
                     break;
@@ -120,7 +124,7 @@ public:
                 continue;
             onTrip[size_t(c.trip)] = rides;
             boarding[size_t(c.trip)] = board;
-            for (int r = rides; r <= kMaxRides; ++r) {
+            for (int r = rides; r <= kMaxRides && c.alight; ++r) {
                 Label& label = best[size_t(r)][size_t(c.to)];
                 if (c.arrival < label.arrival)
                     label = {c.arrival, c.trip, board.boardedAt, board.boardedTime};
@@ -190,7 +194,7 @@ TEST_F(GtfsAgreement, PlannerFindsTheExactEarliestArrival) {
     const QStringList weekdayTexts = {"Monday", "Tuesday",  "Wednesday", "Thursday",
                                       "Friday", "Saturday", "Sunday"};
     std::mt19937 random(11);
-    int agree = 0, earlier = 0, exactAgree = 0;
+    int agree = 0, earlier = 0, exactAgree = 0, exactEarlier = 0;
     QStringList misses, exactMisses;
     constexpr int kQueries = 200;
     for (int q = 0; q < kQueries; ++q) {
@@ -227,26 +231,39 @@ TEST_F(GtfsAgreement, PlannerFindsTheExactEarliestArrival) {
         const int foundExactly = earliest(true);
 
         QStringList legs;
-        const int exact = references[size_t(weekday)].earliestArrival(from, to, start, &legs);
-        exactAgree += foundExactly == exact ? 1 : 0;
-        if (foundExactly != exact)
-            exactMisses.append(QStringLiteral("%1 -> %2, %3 %4: exact search %5, reference %6")
+        const int exact = references[size_t(weekday)].earliestArrival(from, to, start * 60, &legs);
+        // The minute of the real arrival, or the one after it (arrivals are rounded up).
+        auto agrees = [&](int minutes) {
+            return exact == kNone
+                       ? minutes == kNone
+                       : minutes != kNone && minutes >= exact / 60 && minutes <= (exact + 59) / 60;
+        };
+        auto isEarlier = [&](int minutes) {
+            return minutes != kNone && (exact == kNone || minutes < exact / 60);
+        };
+        const QString exactText =
+            exact == kNone ? QStringLiteral("none")
+                           : QStringLiteral("%1:%2").arg(exact / 60).arg(exact % 60, 2, 10, u'0');
+        exactAgree += agrees(foundExactly) ? 1 : 0;
+        exactEarlier += isEarlier(foundExactly) ? 1 : 0;
+        if (!agrees(foundExactly))
+            exactMisses.append(QStringLiteral("%1 -> %2, %3 %4: exact search %5, reference %6 (%7)")
                                    .arg(setting.StartStation, setting.EndStation, setting.DaysText)
                                    .arg(start)
                                    .arg(foundExactly == kNone ? -1 : foundExactly)
-                                   .arg(exact == kNone ? -1 : exact));
-        if (found == exact) {
+                                   .arg(exactText, legs.join(QStringLiteral("; "))));
+        if (agrees(found)) {
             ++agree;
             continue;
         }
-        earlier += found < exact ? 1 : 0;
+        earlier += isEarlier(found) ? 1 : 0;
         misses.append(QStringLiteral("%1 -> %2, %3 %4: planner %5, exact %6 (%7)")
                           .arg(setting.StartStation, setting.EndStation, setting.DaysText)
                           .arg(start)
                           .arg(found == kNone ? -1 : found)
-                          .arg(exact == kNone ? -1 : exact)
-                          .arg(legs.join(QStringLiteral("; "))));
+                          .arg(exactText, legs.join(QStringLiteral("; "))));
     }
+    EXPECT_EQ(exactEarlier, 0) << test::joined(exactMisses);
     EXPECT_EQ(earlier, 0) << test::joined(misses);
     EXPECT_GE(agree * 100, kQueries * 99) << agree << " of " << kQueries << " agree\n"
                                           << test::joined(misses);
