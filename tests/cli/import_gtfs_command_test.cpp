@@ -76,7 +76,7 @@ TEST(CliImportGtfs, EveryFixtureAnswersTheJourneyItWasMadeFor) {
          "Alpha",
          "Monday to Friday",
          "07:16",
-         {"F: Gamma 07:22 - Alpha 07:32"}},
+         {"F: Gamma 07:22 - Alpha 07:33"}},
         {"past_midnight",
          "Quay",
          "Airport",

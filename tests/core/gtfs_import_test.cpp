@@ -193,11 +193,11 @@ TEST_F(GtfsImport, FrequenciesInWholeMinutesBecomeIntervalRows) {
     EXPECT_EQ(trips("F", 1, 1),
               (std::vector<TripValues>{{420, 426, 430}, {-2, -2, -2}, {470, 476, 480}}));
     EXPECT_EQ(names(dm1().cdsIntervals, "ID"), QStringList({"2"}));
-    // Every 7.5 minutes: eight runs, each rounded down to its minute.
+    // Every 7.5 minutes: eight runs, their departures rounded down and arrivals up.
     const std::vector<TripValues> back = trips("F", 1, 2);
     ASSERT_EQ(back.size(), 8u);
-    EXPECT_EQ(back[1], (TripValues{427, 431, 437}));
-    EXPECT_EQ(back[7], (TripValues{472, 476, 482}));
+    EXPECT_EQ(back[1], (TripValues{427, 431, 438}));
+    EXPECT_EQ(back[7], (TripValues{472, 476, 483}));
     EXPECT_EQ(summary.trips, 14);
     EXPECT_EQ(summary.intervalTrips, 4);
 }
