@@ -181,7 +181,8 @@ bool GenerateFeed(const FeedShape& shape, const QString& folder, QString* error)
                     "route_id,agency_id,route_short_name,route_type,route_color\n");
     FeedFile trips(path("trips.txt"), "route_id,service_id,trip_id,direction_id\n");
     FeedFile stopTimes(path("stop_times.txt"),
-                       "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n");
+                       "trip_id,arrival_time,departure_time,stop_id,stop_sequence,"
+                       "pickup_type,drop_off_type\n");
     FeedFile frequencies(path("frequencies.txt"),
                          "trip_id,start_time,end_time,headway_secs,exact_times\n");
 
@@ -224,6 +225,10 @@ bool GenerateFeed(const FeedShape& shape, const QString& folder, QString* error)
         const bool waits = r % 3 == 0;
         const int secondsPast = r % 9 == 4 ? 30 : 0;
         const bool byFrequency = r % 7 == 3;
+        // Some express runs pass the stops they skip as calls nobody may use; some routes let
+        // passengers only get on at their second stop and only get off at their last but one.
+        const bool passes = r % 8 == 5;
+        const bool oneWayStops = r % 10 == 7;
 
         for (const Service& service : services) {
             const int headway = std::max(1, 60 / service.tripsPerHour);
@@ -248,7 +253,7 @@ bool GenerateFeed(const FeedShape& shape, const QString& folder, QString* error)
                             // Express runs stop only at every other stop in the middle.
                             const bool skipped = variant == 1 && i > 0 && i < last && i % 2 == 1;
                             const int wait = waits && i > 0 && i < last && i % 4 == 2 ? 60 : 0;
-                            if (!skipped) {
+                            if (!skipped || passes) {
                                 std::string& out = stopTimes.buffer();
                                 out += tripId;
                                 out += ',';
@@ -259,6 +264,14 @@ bool GenerateFeed(const FeedShape& shape, const QString& folder, QString* error)
                                 out += stopId(stops[i], direction);
                                 out += ',';
                                 out += std::to_string(++sequence * 5);
+                                if (skipped)
+                                    out += ",1,1";
+                                else if (oneWayStops && i == 1 && last > 2)
+                                    out += ",0,1";
+                                else if (oneWayStops && i + 1 == last && last > 2)
+                                    out += ",1,0";
+                                else
+                                    out += ",,";
                                 stopTimes.line();
                             }
                             if (i < last)
