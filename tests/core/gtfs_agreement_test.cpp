@@ -242,8 +242,9 @@ TEST_F(GtfsAgreement, PlannerFindsTheExactEarliestArrival) {
             return minutes != kNone && (exact == kNone || minutes < exact / 60);
         };
         const QString exactText =
-            exact == kNone ? QStringLiteral("none")
-                           : QStringLiteral("%1:%2").arg(exact / 60).arg(exact % 60, 2, 10, u'0');
+            exact == kNone
+                ? QStringLiteral("none")
+                : QStringLiteral("%1:%2").arg(exact / 60).arg(exact % 60, 2, 10, QLatin1Char('0'));
         exactAgree += agrees(foundExactly) ? 1 : 0;
         exactEarlier += isEarlier(foundExactly) ? 1 : 0;
         if (!agrees(foundExactly))

@@ -96,9 +96,9 @@ TEST(GtfsLines, APatternThatALaterLineHoldsJoinsIt) {
         EXPECT_EQ(lines.lines[0], (Seq{1, 2, 3, 4, 5})) << c.what;
         EXPECT_EQ(lines.placements[1].line, 0) << c.what;
         EXPECT_EQ(lines.placements[1].direction, c.direction) << c.what;
-        EXPECT_EQ(lines.placements[1].places,
-                  c.direction == 1 ? std::vector<int>{0, 2, 4} : std::vector<int>{4, 2, 0})
-            << c.what;
+        const std::vector<int> places =
+            c.direction == 1 ? std::vector<int>{0, 2, 4} : std::vector<int>{4, 2, 0};
+        EXPECT_EQ(lines.placements[1].places, places) << c.what;
         EXPECT_EQ(lines.placements[0].places, (std::vector<int>{0, 1, 4})) << c.what;
     }
     // A declared direction is kept: a line of direction_id 0 trips does not run backwards.
