@@ -125,10 +125,10 @@ TEST_F(GtfsImport, LineShapesOfTheFixtures) {
 TEST_F(GtfsImport, NamesTellStationsAndRoutesApartAsPassengersDo) {
     import("names");
     // By description, by the routes stopping there, by platform; never a bare first name.
-    EXPECT_EQ(names(dm1().cdsStations, "Station"),
-              QStringList({"Main St (to Harbour)", "Main St (to Airport)", "Park (Zoo Shuttle)",
-                           "Park (4)", "Quay (platform 1)", "Quay (platform 2)", "Zoo",
-                           "Fairground"}));
+    EXPECT_EQ(
+        names(dm1().cdsStations, "Station"),
+        QStringList({"Main St (to Harbour)", "Main St (to Airport)", "Park (Zoo Shuttle)",
+                     "Park (4)", "Quay (platform 1)", "Quay (platform 2)", "Zoo", "Fairground"}));
     // Three routes called "S" by their long names.
     EXPECT_EQ(names(dm1().cdsLines, "Line"),
               QStringList({"Zoo Shuttle", "Fair Shuttle", "Night Shuttle", "4", "4 (2)"}));
