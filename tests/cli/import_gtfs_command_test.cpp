@@ -206,6 +206,13 @@ TEST(CliImportGtfs, TheProjectIsSyncedOnceBeforeItIsMovedIntoPlace) {
     QTemporaryDir dir;
     const QString log = QDir(dir.path()).filePath("syscalls.log");
     QProcess run;
+    // LeakSanitizer cannot work under a tracer and aborts the sanitizer build's run; the leak
+    // check is not what this test is about.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               asan.isEmpty() ? QStringLiteral("detect_leaks=0") : asan + ":detect_leaks=0");
+    run.setProcessEnvironment(env);
     run.start(strace,
               {"-f", "-qq", "-e", "trace=fsync,fdatasync,syncfs,sync,rename,renameat,renameat2",
                "-o", log, RUVITRAX_CLI, "import-gtfs", fixture("two_directions"),
