@@ -147,18 +147,22 @@ TEST_F(UpdateAndHelp, SearchingNowTellsWhatIsKnownAndRecordsTheDay) {
 TEST_F(UpdateAndHelp, HelpActionsOpenTheConfiguredAddresses) {
     start();
     test::RecordingUrlOpener opener;
-    action("Handbuch1")->trigger();
     action("miWebsite")->trigger();
     main->findChild<QPushButton*>(QStringLiteral("sbContact"))->click();
-    EXPECT_EQ(messages.messages,
-              QStringList({"No manual is configured.", "No website address is configured.",
-                           "No contact address is configured."}));
+    EXPECT_EQ(messages.messages, QStringList({"No website address is configured.",
+                                              "No contact address is configured."}));
     EXPECT_TRUE(opener.opened.isEmpty());
 
     test::setProgramSetting(QStringLiteral("links/Contact"),
                             QStringLiteral("https://example.org/contact"));
     main->findChild<QPushButton*>(QStringLiteral("sbContact"))->click();
-    EXPECT_EQ(opener.opened, QList<QUrl>({QUrl(QStringLiteral("https://example.org/contact"))}));
+    // The manual comes with the program: it needs no address.
+    action("Handbuch1")->trigger();
+    const QUrl manual = QUrl::fromLocalFile(
+        QDir(test::programDir()).absoluteFilePath(QStringLiteral("manual/index.html")));
+    EXPECT_EQ(opener.opened,
+              QList<QUrl>({QUrl(QStringLiteral("https://example.org/contact")), manual}));
+    EXPECT_EQ(messages.messages.size(), 2);
 }
 
 TEST_F(UpdateAndHelp, WebsiteFallsBackToTheProgramsOwnBrowserWindow) {

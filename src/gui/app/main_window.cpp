@@ -6,6 +6,7 @@
 #include "gui/app/showinfo.h"
 #include "gui/app/update_prefs_form.h"
 #include "gui/app/window_registry.h"
+#include "gui/help/manual_help.h"
 #include "gui/ui/control_texts.h"
 #include "gui/ui/file_dialogs.h"
 #include "gui/ui/modal_runner.h"
@@ -52,7 +53,6 @@ constexpr int kClientHeight = 547;
 const QString kContactKey = QStringLiteral("links/Contact");
 const QString kWebsiteKey = QStringLiteral("links/Website");
 const QString kJourneyPlannerKey = QStringLiteral("links/JourneyPlanner");
-const QString kManualKey = QStringLiteral("links/Manual");
 const QString kUpdateInformationKey = QStringLiteral("update/InformationAddress");
 
 bool projectFileExists(const QString& dir, const char* fileName) {
@@ -560,7 +560,7 @@ void TfmMain::sbContactClick() {
 }
 
 void TfmMain::aHandbookExecute() {
-    openConfiguredAddress(kManualKey, QStringLiteral("No manual is configured."), false);
+    openManual();
 }
 
 void TfmMain::aWebsiteExecute() {

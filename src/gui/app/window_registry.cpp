@@ -10,6 +10,7 @@
 #include "gui/editors/edit_linestations.h"
 #include "gui/editors/edit_project.h"
 #include "gui/editors/edit_stations.h"
+#include "gui/help/manual_help.h"
 #include "gui/linemap/edit_line_map_lines.h"
 #include "gui/linemap/edit_line_network_plans.h"
 #include "gui/linemap/print_linemap.h"
@@ -81,6 +82,7 @@ void WindowRegistry::createWindows() {
     query->setResultViews(connectionTable, connectionBar, graphicSchedule, connectionNetwork);
     dm1();
     add(std::make_unique<TfmWebView>());
+    installManualKeys(windows_);
 }
 
 QWidget* WindowRegistry::window(const QString& className) const {
