@@ -146,12 +146,10 @@ int runTimetableCommand(const QStringList& args, std::FILE* out) {
     // intervals, the stamp): none of them is written over a file that could not be read.
     if (a.action == QLatin1String("import") && !unreadableFiles().isEmpty()) {
         for (const QString& path : unreadableFiles())
-            std::fprintf(stderr, "ruvitrax timetable: %s cannot be read; it is kept as it is
-                                 ",
+            std::fprintf(stderr, "ruvitrax timetable: %s cannot be read; it is kept as it is\n",
                          qPrintable(path));
         std::fprintf(stderr, "ruvitrax timetable: nothing was imported: repair or replace the "
-                             "file first
-");
+                             "file first\n");
         return 1;
     }
 
