@@ -5,6 +5,7 @@
 #include "store/line_maps.h"
 #include "store/lookups.h"
 #include "store/project_file.h"
+#include "store/project_loaders.h"
 #include "store/project_options.h"
 #include "store/project_savers.h"
 #include "store/project_table_files.h"
