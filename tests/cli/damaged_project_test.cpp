@@ -97,8 +97,9 @@ TEST_P(DamagedTable, NoWritingCommandChangesAByteOfTheProject) {
         EXPECT_EQ(folderBytes(folder), before) << name;
         EXPECT_EQ(run.exitCode, command.outcome == Outcome::Copied ? 0 : 1)
             << name << ": " << said.toStdString();
-        if (command.outcome == Outcome::RefusedNamingTheFile)
+        if (command.outcome == Outcome::RefusedNamingTheFile) {
             EXPECT_TRUE(said.contains(damaged)) << name << ": " << said.toStdString();
+        }
     }
 }
 

@@ -91,9 +91,10 @@ DamagedSampleCopy::DamagedSampleCopy(const QString& damagedFile) {
     for (const QString& name : sample.entryList(QDir::Files))
         QFile::copy(sample.filePath(name), path(name));
     if (!damagedFile.isEmpty()) {
-        QByteArray bytes = readBytes(path(damagedFile));
-        if (bytes.isEmpty()) // the sample remembers no new stations
-            bytes = ptfTable({"StationID"}, {"3", "5"});
+        // The sample remembers no new stations.
+        const QByteArray bytes = QFile::exists(path(damagedFile))
+                                     ? readBytes(path(damagedFile))
+                                     : ptfTable({"StationID"}, {"3", "5"});
         writeBytes(path(damagedFile), bytes.left(bytes.size() - 12));
     }
     before_ = folderBytes(dir_.path());
