@@ -2,6 +2,7 @@
 
 #include "store/prj_params.h"
 #include "store/project_file.h"
+#include "store/unreadable_files.h"
 #include "timetable/timetable_csv.h"
 #include "util/messages.h"
 #include "util/safe_file.h"
@@ -141,6 +142,16 @@ int runTimetableCommand(const QStringList& args, std::FILE* out) {
         return 1;
     }
     printMessages(sink);
+    // A timetable is written together with the project's tables (its line connection, its
+    // intervals, the stamp): none of them is written over a file that could not be read.
+    if (a.action == QLatin1String("import") && !unreadableFiles().isEmpty()) {
+        for (const QString& path : unreadableFiles())
+            std::fprintf(stderr, "ruvitrax timetable: %s cannot be read; it is kept as it is\n",
+                         qPrintable(path));
+        std::fprintf(stderr, "ruvitrax timetable: nothing was imported: repair or replace the "
+                             "file first\n");
+        return 1;
+    }
 
     TimetableSelection selection;
     if (!SelectTimetable(a.line, a.day, a.direction.toInt(), selection)) {

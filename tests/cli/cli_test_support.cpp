@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -19,6 +20,14 @@ CliResult runRuvitrax(const QStringList& args) {
 QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString copySampleTown(const QString& folder) {
+    const QDir sample(RUVITRAX_PROGRAM_DIR "/SampleTown");
+    QDir().mkpath(folder);
+    for (const QString& name : sample.entryList(QDir::Files))
+        QFile::copy(sample.filePath(name), QDir(folder).filePath(name));
+    return QDir(folder).filePath("SampleTown.ppr");
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {

@@ -17,6 +17,8 @@ struct CliResult {
 CliResult runRuvitrax(const QStringList& args);
 
 QByteArray readFile(const QString& path);
+// Copies the sample project's files into `folder` (made if missing); returns its .ppr file.
+QString copySampleTown(const QString& folder);
 void writeFile(const QString& path, const QByteArray& bytes);
 
 } // namespace ruvitrax::test

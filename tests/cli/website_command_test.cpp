@@ -15,12 +15,7 @@ namespace {
 
 // A copy of the sample project that a test may change.
 QString sampleCopy(const QTemporaryDir& dir) {
-    const QDir sample(RUVITRAX_PROGRAM_DIR "/SampleTown");
-    const QString target = dir.filePath("SampleTown");
-    QDir().mkpath(target);
-    for (const QString& name : sample.entryList(QDir::Files))
-        QFile::copy(sample.filePath(name), QDir(target).filePath(name));
-    return QDir(target).filePath("SampleTown.ppr");
+    return copySampleTown(dir.filePath("SampleTown"));
 }
 
 QStringList filesIn(const QString& dir) {

@@ -9,6 +9,7 @@
 #include "store/project_savers.h"
 #include "store/project_table_files.h"
 #include "store/ptf_table_io.h"
+#include "store/unreadable_files.h"
 #include "util/messages.h"
 
 #include <QDateTime>
@@ -19,11 +20,11 @@ namespace ruvitrax {
 namespace {
 
 bool stamped = false;
-bool projectFileUnreadable = false;
 bool unreadableReported = false;
 
-void setProjectFileUnreadable(bool unreadable) {
-    projectFileUnreadable = unreadable;
+// The files that failed to load belong to the project of before.
+void startAnotherProject() {
+    forgetUnreadableFiles();
     unreadableReported = false;
 }
 
@@ -79,7 +80,7 @@ void loadFolderTables() {
 } // namespace
 
 bool NewProject() {
-    setProjectFileUnreadable(false);
+    startAnotherProject();
     EmptyProject();
     takeMaxDriveMinutes();
     bool defaultsRead = LoadPrefs(programFilePath(QStringLiteral("default_prefs.ptf")));
@@ -92,10 +93,10 @@ bool NewProject() {
 }
 
 bool LoadProject(const QString& path, ProjectAccess access) {
+    startAnotherProject();
     const bool projectRead = LoadProjectFile(path);
     if (!projectRead)
         EmptyProject();
-    setProjectFileUnreadable(!projectRead && QFileInfo(path).isFile());
     takeMaxDriveMinutes();
     SetProjectFile(path);
 
@@ -115,7 +116,7 @@ bool LoadProject(const QString& path, ProjectAccess access) {
 }
 
 bool StampProjectFile() {
-    if (projectFileUnreadable) {
+    if (ProjectFileUnreadable()) {
         if (!unreadableReported)
             ShowMessage(QStringLiteral("The project file %1 could not be read; it is kept as it "
                                        "is and not overwritten")
@@ -144,7 +145,7 @@ bool StampProjectFile() {
 }
 
 bool ProjectFileUnreadable() {
-    return projectFileUnreadable;
+    return fileUnreadable(ProjectFile());
 }
 
 bool ProjectFileStamped() {

@@ -84,10 +84,53 @@ bool loadTimetableConnections(int lineId, Table& table) {
     return LoadPtfIntoTable(path, table);
 }
 
-bool loadTimetable(int lineConnectionId, Table& table) {
+namespace {
+
+bool isNumber(const FieldValue& value) {
+    if (std::holds_alternative<qint64>(value) || std::holds_alternative<double>(value))
+        return true;
+    // A column with one text in it is read as text; its numbers still read as numbers.
+    const QString* text = std::get_if<QString>(&value);
+    return text && parseFloat(QStringView(*text).trimmed()).has_value();
+}
+
+// A trip number or position value that is no number (a text, true or false) would be read as
+// 0, a trip at midnight that nobody entered. The file is damaged like one the reader rejects.
+QString firstNonNumber(Table& table) {
+    std::vector<int> columns;
+    for (int f = 0; f < table.fieldCount(); ++f) {
+        const QString& name = table.fieldAt(f).name;
+        bool isPosition = false;
+        name.toInt(&isPosition);
+        if (isPosition || name == QLatin1String("ID"))
+            columns.push_back(f);
+    }
+    int row = 1;
+    for (table.first(); !table.eof(); table.next(), ++row) {
+        for (int f : columns) {
+            const FieldValue value = table.field(f).value();
+            if (!ruvitrax::isNull(value) && !isNumber(value))
+                return QStringLiteral("row %1, column \"%2\" holds \"%3\", which is not a number")
+                    .arg(row)
+                    .arg(table.fieldAt(f).name, valueAsString(value));
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+bool loadTimetable(int lineConnectionId, Table& table, QString* damage) {
     if (!LoadPtfAsTable(projectFilePath(timetableFileName(lineConnectionId)), table))
         return false;
     table.open();
+    const QString nonNumber = firstNonNumber(table);
+    if (!nonNumber.isEmpty()) {
+        if (damage)
+            *damage = nonNumber;
+        table.close();
+        return false;
+    }
     if (table.fieldIndex(QStringLiteral("ID")) >= 0)
         table.setIndexFieldNames(QStringLiteral("ID"));
     return true;

@@ -191,7 +191,12 @@ TfmEditLineNetworkPlans::TfmEditLineNetworkPlans(QWidget* parent) : TEditorWindo
                  .disabledWhileEditing = {lbMaps},
                  .shownWhileEditing = {gbLineMapEdit},
                  .save = btSave,
-                 .close = btClose});
+                 .close = btClose,
+                 .tables = {&Tdm1::cdsLineMaps, &Tdm1::cdsLineMapPrefs, &Tdm1::cdsLineMapLines,
+                            &Tdm1::cdsLineMapLineSections, &Tdm1::cdsLineMapLineConnections,
+                            &Tdm1::cdsLineMapLineTextVisible, &Tdm1::cdsLineMapLineTextColor,
+                            &Tdm1::cdsLineMapLineTextOffset},
+                 .changers = {btNewLineMap, btLineMapEdit, btLineMapDelete, bbLineMapWork}});
 }
 
 void TfmEditLineNetworkPlans::buildListColumn() {

@@ -145,7 +145,9 @@ TfmEditTimeTable::TfmEditTimeTable(QWidget* parent) : TEditorWindow(parent) {
                  .disabledWhileEditing = {cbLines, cbDays, cbDirection, btTimeTableEdit},
                  .shownWhileEditing = {pTimeTableEdit},
                  .save = btSave,
-                 .close = btClose});
+                 .close = btClose,
+                 .tables = {&Tdm1::cdsLineStations, &Tdm1::cdsLineConnections, &Tdm1::cdsIntervals},
+                 .changers = {btTimeTableEdit}});
 
     connect(btTimeTableEdit, &QPushButton::clicked, this, &TfmEditTimeTable::btTimeTableEditClick);
     connect(btSave, &QPushButton::clicked, this, &TfmEditTimeTable::btSaveClick);
