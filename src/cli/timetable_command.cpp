@@ -1,5 +1,7 @@
 #include "commands.h"
 
+#include "store/day_group_choice.h"
+#include "store/lookups.h"
 #include "store/prj_params.h"
 #include "store/project_file.h"
 #include "store/unreadable_files.h"
@@ -15,11 +17,12 @@ namespace ruvitrax::cli {
 namespace {
 
 void printUsage() {
-    std::fprintf(stderr,
-                 "usage: ruvitrax timetable export PROJECT.ppr --line NAME --day GROUP\n"
-                 "         --direction 1|2 [--out FILE.csv]\n"
-                 "       ruvitrax timetable import PROJECT.ppr FILE.csv --line NAME --day GROUP\n"
-                 "         --direction 1|2\n");
+    std::fprintf(
+        stderr,
+        "usage: ruvitrax timetable export PROJECT.ppr --line NAME --day GROUP|TEXT\n"
+        "         --direction 1|2 [--out FILE.csv]\n"
+        "       ruvitrax timetable import PROJECT.ppr FILE.csv --line NAME --day GROUP|TEXT\n"
+        "         --direction 1|2\n");
 }
 
 struct TimetableArguments {
@@ -153,8 +156,19 @@ int runTimetableCommand(const QStringList& args, std::FILE* out) {
         return 1;
     }
 
+    if (LineIdByName(a.line) < 0) {
+        std::fprintf(stderr, "ruvitrax timetable: there is no line \"%s\"\n", qPrintable(a.line));
+        return 2;
+    }
+    const std::optional<DayGroupChoice> day = FindDayGroup(a.day);
+    if (!day) {
+        std::fprintf(
+            stderr, "ruvitrax timetable: there is no day group \"%s\"; the day groups are: %s\n",
+            qPrintable(a.day), qPrintable(DayGroupChoiceTexts().join(QStringLiteral(", "))));
+        return 2;
+    }
     TimetableSelection selection;
-    if (!SelectTimetable(a.line, a.day, a.direction.toInt(), selection)) {
+    if (!SelectTimetable(a.line, day->group, a.direction.toInt(), selection)) {
         printMessages(sink);
         return 2;
     }

@@ -99,7 +99,8 @@ TEST(CliQuery, UnknownStationDayOrTimeIsAUsageError) {
         {{"--from", "Nowhere", "--to", "Market Street", "--day", "Working days"},
          "there is no station \"Nowhere\""},
         {{"--from", "Market Street", "--to", "Church Street", "--day", "Monday"},
-         "there is no day \"Monday\"; the days are: Working days, Saturday, Sunday and holidays"},
+         "there is no day \"Monday\"; the days are: Mo-Fr (Working days), Sa (Saturday), "
+         "Su/Hol (Sunday and holidays)"},
         {{"--from", "Market Street", "--to", "Church Street", "--day", "Working days", "--depth",
           "0"},
          "--depth takes a number from 1 to 1000"},
