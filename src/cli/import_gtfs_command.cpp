@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <new>
 #include <system_error>
 #include <unistd.h>
 
@@ -159,9 +160,15 @@ int runImportGtfsCommand(const QStringList& args, std::FILE* out) {
     bool ok = false;
     {
         ProgressLine progress(large);
-        ok = gtfs::ImportFeed(
-            a.feed, QDir(work.path()).filePath(target.fileName()), a.options, summary, &error,
-            [&progress](const QString& what, int percent) { progress(what, percent); });
+        // Out of memory, the hidden folder still goes and the reason is said.
+        try {
+            ok = gtfs::ImportFeed(
+                a.feed, QDir(work.path()).filePath(target.fileName()), a.options, summary, &error,
+                [&progress](const QString& what, int percent) { progress(what, percent); });
+        } catch (const std::bad_alloc&) {
+            ok = false;
+            error = QStringLiteral("the feed does not fit into the memory");
+        }
     }
     for (const QString& message : sink.messages)
         std::fprintf(stderr, "message: %s\n", qPrintable(message));

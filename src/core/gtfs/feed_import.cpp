@@ -327,9 +327,15 @@ void FeedImport::addRuns() {
         // A trip with frequencies is the pattern of runs that start every headway.
         const int ownStart = kept.stops.front().departure;
         for (const FeedFrequency* f : frequencies[size_t(kept.trip)]) {
+            // Runs that start after 47:59 fit no timetable; counting in 64 bits, a headway
+            // near the largest int cannot wrap the start back below the end.
             std::vector<int> starts;
-            for (int start = f->start; start < f->end; start += f->headway)
-                starts.push_back(start);
+            const qint64 end = std::min<qint64>(f->end, qint64(kLastMinute + 1) * 60);
+            for (qint64 start = f->start; start < end; start += f->headway)
+                starts.push_back(int(start));
+            if (f->end > end)
+                summary_.warnings.add(QStringLiteral("stop times after 47:59 left out"),
+                                      QStringLiteral("trip %1").arg(quotedId(trip.id)));
             // Whole minutes apart, every run is the first one shifted by whole minutes.
             const bool wholeMinutes = f->headway % 60 == 0;
             Run last;
