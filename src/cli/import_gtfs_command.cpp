@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <new>
 #include <system_error>
 #include <unistd.h>
 
@@ -169,9 +170,15 @@ int runImportGtfsCommand(const QStringList& args, std::FILE* out) {
     std::optional<ScopedUnsyncedWrites> unsynced(std::in_place);
     {
         ProgressLine progress(large);
-        ok = gtfs::ImportFeed(
-            a.feed, QDir(work.path()).filePath(target.fileName()), a.options, summary, &error,
-            [&progress](const QString& what, int percent) { progress(what, percent); });
+        // Out of memory, the hidden folder still goes and the reason is said.
+        try {
+            ok = gtfs::ImportFeed(
+                a.feed, QDir(work.path()).filePath(target.fileName()), a.options, summary, &error,
+                [&progress](const QString& what, int percent) { progress(what, percent); });
+        } catch (const std::bad_alloc&) {
+            ok = false;
+            error = QStringLiteral("the feed does not fit into the memory");
+        }
     }
     for (const QString& message : sink.messages)
         std::fprintf(stderr, "message: %s\n", qPrintable(message));

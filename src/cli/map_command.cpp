@@ -11,6 +11,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace ruvitrax::cli {
 
 namespace {
@@ -193,6 +195,17 @@ int drawMap(const MapArguments& a) {
     for (const QString& problem : content.Problems)
         std::fprintf(stderr, "ruvitrax map: %s\n", qPrintable(problem));
 
+    // A zoom that makes a side longer than any image can be is a mistake in the arguments.
+    const double zoomedWidth = a.zoom * std::max(prefs.Width, 0);
+    const double zoomedHeight = a.zoom * std::max(prefs.Height, 0);
+    if (zoomedWidth > kMaxMapOutputPixels || zoomedHeight > kMaxMapOutputPixels) {
+        std::fprintf(stderr,
+                     "ruvitrax map: --zoom %g makes the map of %dx%d pixels %.0fx%.0f pixels, "
+                     "more than the maximum image size of 530 megapixels\n",
+                     a.zoom, prefs.Width, prefs.Height, zoomedWidth, zoomedHeight);
+        printUsage();
+        return 2;
+    }
     MapOutputSize size{1.0, prefs.Width, prefs.Height};
     if (a.zoom > 0)
         size = OutputSizeFromZoomPercent(a.zoom * 100.0, prefs.Width, prefs.Height);

@@ -249,3 +249,27 @@ TEST(CliImportGtfs, AnImportedProjectAnswersWithTheExactSearch) {
     ASSERT_TRUE(QFile::remove(QDir(dir.path()).filePath("x/project_choices.ptf")));
     EXPECT_TRUE(runRuvitrax(late).out.contains("No connections found!"));
 }
+
+// A 1 KB zip file whose directory declares a stop_times.txt of 4 GB: the import reads what the
+// entry holds, says what it did, and leaves either the project or nothing, never its hidden
+// folder.
+TEST(CliImportGtfs, AZipEntryThatLiesAboutItsSizeIsReadForWhatItHolds) {
+    const QString zip = QStringLiteral(RUVITRAX_FIXTURES_DIR "/../../fuzz/regression/gtfs_feed/"
+                                                             "zip_declares_4gb_stop_times");
+    ASSERT_TRUE(QFile::exists(zip));
+    QTemporaryDir dir;
+    const CliResult run =
+        runRuvitrax({"import-gtfs", zip, QDir(dir.path()).filePath("out/Out.ppr")});
+    EXPECT_FALSE(run.err.contains("No error")) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains("bad_alloc")) << run.err.toStdString();
+    const QStringList left =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (run.exitCode == 0) {
+        EXPECT_EQ(left, QStringList({"out"}));
+        EXPECT_TRUE(run.out.contains("stations: 5")) << run.out.toStdString();
+    } else {
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains("stop_times.txt")) << run.err.toStdString();
+    }
+}

@@ -114,6 +114,11 @@ TEST_F(CliMap, RefusesUnknownMapsFileTypesAndSizes) {
          2,
          "only one of"},
         {{"--map", "Town map", "--out", png, "--width", "40000"}, 1, "530 megapixels"},
+        // A zoom that makes one side alone too long: refused before any size is computed.
+        {{"--map", "Town map", "--out", png, "--zoom", "1000000"},
+         2,
+         "--zoom 1e+06 makes the map of 800x600 pixels 800000000x600000000 pixels, more than the "
+         "maximum image size of 530 megapixels\nusage: "},
         {{"--list", "--map", "Town map"}, 2, "usage"},
     };
     for (const Case& c : cases) {

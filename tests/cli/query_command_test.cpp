@@ -164,6 +164,47 @@ TEST(CliQuery, ExactSearchOnTheSampleProject) {
     EXPECT_TRUE(runRuvitrax(lateRoutes).out.contains("No connections found!"));
 }
 
+// The sample town with a timetable, its line's route positions and an interval damaged by hand:
+// the exact search names each file once and answers from the rest, as the route search does.
+TEST(CliQuery, DamagedTimetablesAreNamedAndLeftOutOfTheExactSearch) {
+    const QDir sample(RUVITRAX_PROGRAM_DIR "/SampleTown");
+    if (!sample.exists("SampleTown.ppr"))
+        GTEST_SKIP() << "no sample project beside the program";
+    QTemporaryDir dir;
+    for (const QString& name : sample.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(sample.filePath(name), dir.filePath(name)));
+    auto damage = [&](const char* file, const QByteArray& from, const QByteArray& to) {
+        const QByteArray bytes = readFile(dir.filePath(file));
+        ASSERT_TRUE(bytes.contains(from)) << file;
+        writeFile(dir.filePath(file), QByteArray(bytes).replace(from, to));
+    };
+    damage("tt_1.ptf", "\n2,330,332,", "\n2,330,2147483647,");
+    damage("intervals.ptf", "\n2,10,", "\n2,2147483647,");
+    damage("ttc_1.ptf", "\n3,1,1,3,", "\n0,1,1,3,");
+
+    const QStringList query{"query",  dir.filePath("SampleTown.ppr"),
+                            "--from", "Hauptbahnhof",
+                            "--to",   "Flughafen",
+                            "--day",  "Working days",
+                            "--time", "07:30"};
+    for (const QStringList& args : {query + QStringList{"--exact"}, query}) {
+        const CliResult run = runRuvitrax(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains("Connections:")) << run.out.toStdString();
+        for (const char* file :
+             {"intervals.ptf: 1 interval(s) out of range", "ttc_1.ptf: 1 row(s)"})
+            EXPECT_EQ(run.err.count(QString::fromLatin1("message: ") + file), 1)
+                << file << "\n"
+                << run.err.toStdString();
+    }
+    // The exact search reads every timetable of the day.
+    const CliResult exact = runRuvitrax(query + QStringList{"--exact"});
+    EXPECT_EQ(exact.err.count("message: tt_1.ptf: 1 value(s) out of range left out of the search "
+                              "(the first in trip 2, position 2: 2147483647)"),
+              1)
+        << exact.err.toStdString();
+}
+
 // The result views of a journey with a change, drawn into every kind of file the option takes.
 TEST(CliQuery, DrawsAResultViewIntoAPictureSvgOrPdf) {
     const QString sample = QDir(RUVITRAX_PROGRAM_DIR).filePath("SampleTown/SampleTown.ppr");

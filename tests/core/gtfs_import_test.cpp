@@ -202,6 +202,28 @@ TEST_F(GtfsImport, FrequenciesInWholeMinutesBecomeIntervalRows) {
     EXPECT_EQ(summary.intervalTrips, 4);
 }
 
+// A headway near the largest int, and a period running on past the second day: the import
+// ends, with the runs that fit a timetable.
+TEST_F(GtfsImport, FrequencyPeriodsEndWhateverTheirHeadway) {
+    QTemporaryDir feed;
+    for (const QString& name : QDir(fixture("frequencies")).entryList(QDir::Files))
+        QFile::copy(QDir(fixture("frequencies")).filePath(name), QDir(feed.path()).filePath(name));
+    writeBytes(QDir(feed.path()).filePath("frequencies.txt"),
+               "trip_id,start_time,end_time,headway_secs\n"
+               "out,01:00:00,30:00:00,2147483000\n"
+               "back,46:00:00,99:00:00,3600\n");
+    gtfs::ImportSummary summary;
+    QString error;
+    ASSERT_TRUE(gtfs::ImportFeed(feed.path(), path("F.ppr"), {}, summary, &error))
+        << error.toStdString();
+    resetProjectState();
+    ASSERT_TRUE(LoadProject(path("F.ppr")));
+    EXPECT_EQ(trips("F", 1, 1), (std::vector<TripValues>{{60, 66, 70}}));
+    EXPECT_EQ(trips("F", 1, 2), (std::vector<TripValues>{{2760, 2764, 2770}, {2820, 2824, 2830}}));
+    EXPECT_TRUE(summary.warnings.lines().join('\n').contains("stop times after 47:59 left out"))
+        << joined(summary.warnings.lines());
+}
+
 TEST_F(GtfsImport, TimesPastMidnightStayOnTheirServiceDay) {
     const gtfs::ImportSummary summary = import("past_midnight");
     EXPECT_EQ(trips("N1", 1, 1), (std::vector<TripValues>{{1430, 1445, 1460}, {2860, 2875, -1}}));

@@ -37,6 +37,14 @@ public:
                                       std::numeric_limits<int>::max()));
     }
     bool boolean(int position) { return position >= 0 && table_.field(position).asBoolean(); }
+    // The colour of three part fields; a part outside 0 to 255 is taken as the nearest bound
+    // and `clamped` names the parts as they stood.
+    int color(int red, int green, int blue, QString& clamped) {
+        const int r = integer(red), g = integer(green), b = integer(blue);
+        if (!ColorPartsInRange(r, g, b))
+            clamped = QStringLiteral("%1/%2/%3").arg(r).arg(g).arg(b);
+        return MakeColor(r, g, b);
+    }
     QString text(int position) {
         return position >= 0 ? table_.field(position).asString() : QString();
     }
@@ -48,6 +56,7 @@ private:
 struct LineRow {
     bool defaultColor = true;
     int color = 0;
+    QString clampedColor;
     bool defaultWidth = true;
     int width = 0;
 };
@@ -57,7 +66,19 @@ struct LabelColorRow {
     int color = 0;
     bool defaultBackground = true;
     int background = 0;
+    QString clampedColor;
+    QString clampedBackground;
 };
+
+QString clampedColorProblem(const QString& what, const QString& parts, int color) {
+    const ColorParts taken = SplitColor(color);
+    return QStringLiteral("%1: the colour parts %2 lie outside 0 to 255; they are taken as "
+                          "%3/%4/%5.")
+        .arg(what, parts)
+        .arg(taken.red)
+        .arg(taken.green)
+        .arg(taken.blue);
+}
 
 // A point is far outside when it lies further beyond the border than the map is large:
 // such a point comes from a damaged file and would only blow up the drawing's arithmetic.
@@ -93,7 +114,7 @@ void readLines(LineMapContent& content, const TLineMapPrefs& prefs) {
                 continue;
             LineRow row;
             row.defaultColor = rows.boolean(defaultColor);
-            row.color = MakeColor(rows.integer(red), rows.integer(green), rows.integer(blue));
+            row.color = rows.color(red, green, blue, row.clampedColor);
             row.defaultWidth = rows.boolean(defaultWidth);
             row.width = rows.integer(width);
             lineRows.emplace(rows.integer(line), row);
@@ -160,10 +181,9 @@ void readLines(LineMapContent& content, const TLineMapPrefs& prefs) {
                 continue;
             LabelColorRow row;
             row.defaultColor = rows.boolean(defaultColor);
-            row.color = MakeColor(rows.integer(red), rows.integer(green), rows.integer(blue));
+            row.color = rows.color(red, green, blue, row.clampedColor);
             row.defaultBackground = rows.boolean(defaultBackground);
-            row.background =
-                MakeColor(rows.integer(backRed), rows.integer(backGreen), rows.integer(backBlue));
+            row.background = rows.color(backRed, backGreen, backBlue, row.clampedBackground);
             labelColors.emplace(rows.integer(line), row);
         }
     }
@@ -198,6 +218,10 @@ void readLines(LineMapContent& content, const TLineMapPrefs& prefs) {
         const auto row = lineRows.find(id);
         const LineRow drawing = row != lineRows.end() ? row->second : LineRow{};
         line.Color = drawing.defaultColor ? defaultColor : drawing.color;
+        if (!drawing.clampedColor.isEmpty())
+            content.Problems.append(
+                clampedColorProblem(QStringLiteral("Line %1").arg(lineLabel(line)),
+                                    drawing.clampedColor, drawing.color));
         line.DrawWidth = drawing.defaultWidth ? prefs.LineDrawWidth : drawing.width;
         if (line.DrawWidth < 1) {
             content.Problems.append(
@@ -214,6 +238,14 @@ void readLines(LineMapContent& content, const TLineMapPrefs& prefs) {
             visible != labelVisibility.end() ? visible->second.second : prefs.LineTextPosEnd;
         const auto colors = labelColors.find(id);
         if (colors != labelColors.end()) {
+            if (!colors->second.clampedColor.isEmpty())
+                content.Problems.append(
+                    clampedColorProblem(QStringLiteral("Line %1, label text").arg(lineLabel(line)),
+                                        colors->second.clampedColor, colors->second.color));
+            if (!colors->second.clampedBackground.isEmpty())
+                content.Problems.append(clampedColorProblem(
+                    QStringLiteral("Line %1, label background").arg(lineLabel(line)),
+                    colors->second.clampedBackground, colors->second.background));
             line.LabelColor = colors->second.defaultColor ? defaultColor : colors->second.color;
             line.LabelBackgroundColor =
                 colors->second.defaultBackground ? defaultColor : colors->second.background;
@@ -442,13 +474,15 @@ void LoadLineMapStationTables(int mapID) {
 
 bool LoadLineMapForDrawing(int mapID, TLineMapPrefs& prefs, LineMapContent& content,
                            QString* error) {
-    if (!ReadLineMapPrefs(mapID, prefs)) {
+    QStringList prefsProblems;
+    if (!ReadLineMapPrefsFrom(dm1().cdsLineMapPrefs, mapID, prefs, &prefsProblems)) {
         if (error)
             *error = QStringLiteral("The line map %1 has no preferences.").arg(mapID);
         return false;
     }
     LoadLineMapStationTables(mapID);
     content = ReadLineMapContent(mapID, prefs);
+    content.Problems = prefsProblems + content.Problems;
     prefs.Name = content.MapName;
     return true;
 }

@@ -13,7 +13,7 @@ int TPlanner::searchExact(const TSetting& setting, SearchProgressView* view) {
     const ExactServiceDays days = ServiceDaysAround(s);
     if (!exactTimetable_ || !(exactDays_ == days)) {
         exactRouter_.reset();
-        exactTimetable_ = BuildExactTimetable(days);
+        exactTimetable_ = BuildExactTimetable(days, timetables_.intervals());
         exactRouter_ = std::make_unique<ExactRouter>(*exactTimetable_);
         exactDays_ = days;
     }

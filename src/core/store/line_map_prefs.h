@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -105,8 +106,10 @@ struct TLineMapPrefs {
 // Fills `prefs` (all but Name) from the map's row of cdsLineMapPrefs; false when the map has
 // no row, leaving `prefs` as it was.
 bool ReadLineMapPrefs(int mapID, TLineMapPrefs& prefs);
-// The same from another table with the fields of cdsLineMapPrefs.
-bool ReadLineMapPrefsFrom(Table& table, int mapID, TLineMapPrefs& prefs);
+// The same from another table with the fields of cdsLineMapPrefs. Colour parts outside 0 to 255
+// are taken as the nearest bound, each such colour described in `problems` when given.
+bool ReadLineMapPrefsFrom(Table& table, int mapID, TLineMapPrefs& prefs,
+                          QStringList* problems = nullptr);
 
 // Adds the map's row from `prefs` and writes line_map_prefs.ptf; false (nothing changed) when
 // the map already has a row, or when the write failed.
