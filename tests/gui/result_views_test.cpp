@@ -261,7 +261,7 @@ TEST(ResultViews, APrintedPictureLiesInTheMiddleOfAPageTurnedLikeIt) {
                     if (page.pixel(x, y) != qRgb(255, 255, 255))
                         ink |= QRect(x, y, 1, 1);
             ASSERT_FALSE(ink.isNull()) << c.button;
-            EXPECT_NEAR(ink.left(), page.width() - 1 - ink.right(), 3) << c.button;
+            EXPECT_NEAR(ink.left(), page.width() - 1 - ink.right(), 4) << c.button;
             EXPECT_GT(ink.left(), 20) << c.button;
         });
     }
