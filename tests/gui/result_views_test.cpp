@@ -195,9 +195,14 @@ TEST(ResultViews, TheTableKeepsItsHeadingsInSightWhileItsTimesScroll) {
     SearchedQuery w("50");
     ASSERT_EQ(w.query.planner().FoundConnections.size(), 50u);
     w.open("tbTableView", [&](ResultViewWindow& view) {
-        view.resize(420, 110);
-        QApplication::processEvents();
         auto* table = child<ConnectionTableViewport>(&view, "sgConnections");
+        // A window whose table area is 70 pixels high, lower than the table's five rows.
+        view.resize(420, 300);
+        QApplication::processEvents();
+        view.resize(420, view.height() - table->viewport()->height() + 70);
+        QApplication::processEvents();
+        ASSERT_GE(table->viewport()->height(), 45);
+        ASSERT_LT(table->viewport()->height(), 95);
         const QImage whole = RenderPicture(view.picture().Size, view.picture().Paint, Qt::white)
                                  .convertToFormat(QImage::Format_RGB32);
         QScrollBar* across = table->horizontalScrollBar();

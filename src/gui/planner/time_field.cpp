@@ -26,12 +26,8 @@ bool couldBecomeTime(const QString& text) {
 TimeField::TimeField(QWidget* parent) : QAbstractSpinBox(parent) {
     setAccelerated(true);
     showTime();
-    // A complete time is taken as it is typed, so that the half of the day beside the field
-    // follows; the text is written out when typing ends.
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (const std::optional<QTime> typed = typedTime(text))
-            take(*typed);
-    });
+    // What is typed counts when typing ends (leaving the field, Enter, a step or a search), so
+    // that a text given up half way leaves the time as it was.
     connect(this, &QAbstractSpinBox::editingFinished, this, &TimeField::commit);
 }
 
