@@ -22,6 +22,8 @@ struct PrintedPages {
 
 PrintedPages print(const QStringList& lines) {
     PrintedPages printed;
+    // The pages stay where they are while the printout goes on: the layout keeps the first.
+    printed.pages.reserve(64);
     auto blank = [] {
         QImage page(kPaper, QImage::Format_RGB32);
         page.setDotsPerMeterX(int(kDpi / 0.0254));
