@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace ruvitrax::test;
@@ -211,6 +212,12 @@ TEST(CliQuery, DrawsAResultViewIntoAPictureSvgOrPdf) {
     if (!QFile::exists(sample))
         GTEST_SKIP() << "no sample project beside the program";
     QTemporaryDir dir;
+    const QByteArray runtimeDir = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] {
+        if (!runtimeDir.isEmpty())
+            qputenv("XDG_RUNTIME_DIR", runtimeDir);
+    });
     const QStringList query{"query",     sample,  "--from",       "Hauptbahnhof", "--to",
                             "Flughafen", "--day", "Working days", "--time",       "07:30"};
     auto draw = [&](const QString& view, const QString& file, const QStringList& more = {}) {
@@ -229,6 +236,8 @@ TEST(CliQuery, DrawsAResultViewIntoAPictureSvgOrPdf) {
         const CliResult run = draw(c.view, c.file, c.more);
         ASSERT_EQ(run.exitCode, 0) << c.file << run.err.toStdString();
         EXPECT_TRUE(run.out.contains("Connections:"));
+        // Nothing went wrong, so nothing on standard error, with or without a desktop session.
+        EXPECT_EQ(run.err, "") << c.file;
         const QImage image(dir.filePath(c.file));
         ASSERT_FALSE(image.isNull()) << c.file;
         if (c.width > 0) {
