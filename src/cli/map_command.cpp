@@ -190,6 +190,11 @@ int drawMap(const MapArguments& a) {
         std::fprintf(stderr, "ruvitrax map: %s\n", qPrintable(error));
         return 1;
     }
+    // A map without a size explains every fault of its drawing: say so alone.
+    if (const QString fault = LineMapSizeFault(prefs); !fault.isEmpty()) {
+        std::fprintf(stderr, "ruvitrax map: %s\n", qPrintable(fault));
+        return 1;
+    }
     for (const QString& problem : content.Problems)
         std::fprintf(stderr, "ruvitrax map: %s\n", qPrintable(problem));
 

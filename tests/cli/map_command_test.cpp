@@ -37,6 +37,32 @@ TEST_F(CliMap, ListsEveryMapWithItsSizeAndDrawnLines) {
                        "2\tBroken map\t400x300\t2 lines\n");
 }
 
+TEST_F(CliMap, ALineGoneFromTheProjectIsNeitherCountedNorDrawn) {
+    // lines.ptf of a project whose line L6 was deleted while its drawing stayed on the map.
+    QFile lines(dir_.filePath("lines.ptf"));
+    ASSERT_TRUE(lines.open(QIODevice::ReadOnly));
+    QByteArray bytes = lines.readAll();
+    lines.close();
+    ASSERT_TRUE(bytes.contains("6,\"L6\",\r\n"));
+    bytes.replace("6,\"L6\",\r\n", "");
+    ASSERT_TRUE(lines.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    lines.write(bytes);
+    lines.close();
+
+    const CliResult list = runRuvitrax({"map", project_, "--list"});
+    ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
+    EXPECT_TRUE(list.out.startsWith("1\tTown map\t800x600\t5 lines\n")) << list.out.toStdString();
+    const CliResult run = draw("Town map", "town.png");
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(
+        run.err.contains("The line with the ID 6 no longer exists; its drawing is left out."))
+        << run.err.toStdString();
+    // L6 ran in teal ten pixels beside L2; nothing is drawn there now.
+    const QImage image(dir_.filePath("town.png"));
+    EXPECT_NE(image.pixel(430, 200) & 0xFFFFFF, image.pixel(420, 200) & 0xFFFFFF);
+    EXPECT_EQ(image.pixel(430, 200), image.pixel(10, 10));
+}
+
 TEST_F(CliMap, DrawsAPictureAtTheMapsSizeOrAtAChosenZoomWidthOrHeight) {
     struct Case {
         QStringList options;
@@ -96,6 +122,26 @@ TEST_F(CliMap, AMalformedMapIsDrawnWithItsFaultsReported) {
     const QImage image(dir_.filePath("broken.png"));
     ASSERT_EQ(image.size(), QSize(400, 300));
     EXPECT_EQ(image.pixel(300, 150) & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST_F(CliMap, AMapWithoutASizeIsRefusedWithThatCauseAlone) {
+    QFile prefs(dir_.filePath("line_map_prefs.ptf"));
+    ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));
+    QByteArray bytes = prefs.readAll();
+    prefs.close();
+    ASSERT_TRUE(bytes.contains("\n1,800,600,"));
+    bytes.replace("\n1,800,600,", "\n1,0,0,");
+    ASSERT_TRUE(prefs.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    prefs.write(bytes);
+    prefs.close();
+
+    const CliResult run = draw("Town map", "town.png");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.startsWith("ruvitrax map: The map is 0 x 0 pixels; its width and height "
+                                   "must be at least 1 pixel.\n"))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains("far outside")) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir_.filePath("town.png")));
 }
 
 TEST_F(CliMap, RefusesUnknownMapsFileTypesAndSizes) {

@@ -107,6 +107,30 @@ TEST_F(EditLineMapLines, DrawsBySectionButtonsAndKeysUndoesRedoesAndSaves) {
     EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath("images/line_map_1.jpg")));
 }
 
+TEST_F(EditLineMapLines, SelectAllAndDeselectAllChooseTheSectionsToMoveWithoutDeleting) {
+    chooseLine(QStringLiteral("5"));
+    press("bbEditLine");
+    const size_t sections = window.editor().state().Sections.size();
+    ASSERT_GT(sections, 1u);
+    press("rbMove");
+    ASSERT_EQ(window.editor().state().WorkMode, WM_MOVE);
+    auto* selectAll = child<QPushButton>(&window, "bbDeleteSection");
+    auto* deselectAll = child<QPushButton>(&window, "bbDeleteAllSections");
+    EXPECT_EQ(selectAll->text(), QStringLiteral("Select all"));
+    for (const bool inRun : {false, true}) {
+        SCOPED_TRACE(inRun ? "between the steps of a move" : "before the move starts");
+        if (inRun)
+            press("bbLineDrawOnOff");
+        ASSERT_TRUE(selectAll->isEnabled());
+        press("bbDeleteSection");
+        EXPECT_EQ(window.editor().state().MoveSelection.size(), sections);
+        EXPECT_EQ(window.editor().state().Sections.size(), sections);
+        press("bbDeleteAllSections");
+        EXPECT_TRUE(window.editor().state().MoveSelection.empty());
+        EXPECT_EQ(window.editor().state().Sections.size(), sections);
+    }
+}
+
 // After each editing step the preview repaints only where the edited line drew before and
 // draws now; the picture must still be the whole map drawn for the editor's state.
 TEST_F(EditLineMapLines, ThePreviewRepaintedStepByStepIsTheWholeMapOfItsState) {
@@ -442,6 +466,55 @@ TEST_F(EditLineMapLines, EachColourOfTheLineIsTheMapsUntilItTakesItsOwnAndIsSave
         EXPECT_EQ(window.editor().state().Drawing.*other.useDefault, opened.*other.useDefault);
         press("bbCancelLine");
     }
+}
+
+// The label's text and box colours: the boxes take input only while the line's colour is not
+// used for them, write their colour field, and the label is drawn so once saved.
+TEST_F(EditLineMapLines, TheLabelColourBoxesWriteTheTextAndBackgroundColours) {
+    chooseLine(QStringLiteral("1"));
+    press("bbEditLineText");
+    const int map = window.editor().mapID();
+    const int line = window.editor().state().LineID;
+    auto* text = child<QComboBox>(&window, "cobLineTextColor");
+    auto* background = child<QComboBox>(&window, "cobLineTextBackgroundColor");
+    if (child<QCheckBox>(&window, "cbLineTextColorDefaultProperties")->isChecked())
+        test::clickOn(child<QWidget>(&window, "cbLineTextColorDefaultProperties"));
+    ASSERT_TRUE(ReadLineTextColors(map, line).has_value());
+    struct Case {
+        const char* fromLine;
+        QComboBox* box;
+        int LineTextColors::*color;
+        bool LineTextColors::*useLine;
+    } const cases[] = {
+        {"cbLineTextDefaultLineColor", text, &LineTextColors::Color, &LineTextColors::DefaultColor},
+        {"cbLineTextDefaultLineBackgroundColor", background, &LineTextColors::BackgroundColor,
+         &LineTextColors::DefaultBackgroundColor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fromLine);
+        auto* fromLine = child<QCheckBox>(&window, c.fromLine);
+        if (!fromLine->isChecked())
+            test::clickOn(fromLine);
+        EXPECT_FALSE(c.box->isEnabled());
+        test::clickOn(fromLine);
+        ASSERT_TRUE(c.box->isEnabled());
+        const int chosen = colorBoxValue(c.box, 5);
+        c.box->setCurrentIndex(5);
+        Q_EMIT c.box->activated(5);
+        const LineTextColors stored = *ReadLineTextColors(map, line);
+        EXPECT_EQ(stored.*c.color, chosen);
+        EXPECT_FALSE(stored.*c.useLine);
+        QTest::keySequence(&window, QKeySequence::Undo);
+        EXPECT_NE(ReadLineTextColors(map, line)->*c.color, chosen);
+        QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(ReadLineTextColors(map, line)->*c.color, chosen);
+        EXPECT_EQ(colorBoxValue(c.box, c.box->currentIndex()), chosen);
+    }
+    press("btSaveLineText");
+    ASSERT_TRUE(LoadProject(QDir(dir.path()).filePath(QStringLiteral("SampleTown.ppr"))));
+    const LineTextColors saved = *ReadLineTextColors(map, line);
+    EXPECT_EQ(saved.Color, colorBoxValue(text, 5));
+    EXPECT_EQ(saved.BackgroundColor, colorBoxValue(background, 5));
 }
 
 TEST_F(EditLineMapLines, ShiftsALineLabelAndSavesIt) {

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -153,6 +154,38 @@ TEST_F(LineMapWindows, NamesAreCheckedOnSaveAndAnEmptyNameIsNotTaken) {
     EXPECT_EQ(stored.Height, 600);
 }
 
+TEST_F(LineMapWindows, SizesWithoutRoomOrTooLargeToHoldAreRefusedOnSave) {
+    openMaps();
+    test::clickEntry(list, QStringLiteral("Town map"));
+    struct Case {
+        const char* field;
+        const char* text;
+        const char* message;
+    } const cases[] = {
+        {"eMapWidth", "0", "its width and height must be at least 1 pixel"},
+        {"eMapHeight", "0", "its width and height must be at least 1 pixel"},
+        {"eLineRasterWidth", "0", "must be at least 1 pixel"},
+        {"eMapWidth", "100000", "at most 10000 pixels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        messages.messages.clear();
+        press(&maps, "btLineMapEdit");
+        retype(&maps, c.field, QString::fromLatin1(c.text));
+        press(&maps, "btSave");
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_TRUE(messages.messages[0].contains(QString::fromLatin1(c.message)))
+            << messages.messages[0].toStdString();
+        EXPECT_EQ(maps.mode(), TfmEditLineNetworkPlans::Mode::Change);
+        EXPECT_TRUE(runner.shown.isEmpty());
+        press(&maps, "btCancel");
+    }
+    TLineMapPrefs stored;
+    ASSERT_TRUE(ReadLineMapPrefs(1, stored));
+    EXPECT_EQ(stored.Width, 800);
+    EXPECT_EQ(stored.LineRasterWidth, 20);
+}
+
 TEST_F(LineMapWindows, DeletingAsksAndRemovesTheMapWithItsFiles) {
     openMaps();
     FixedAnswerAsker no{Answer::No};
@@ -237,6 +270,26 @@ TEST_F(LineMapWindows, EditorAndPrintWindowOpenForTheChosenMapOnlyWhenTheProject
     press(&maps, "bbLineMapWork");
     EXPECT_EQ(messages.messages, QStringList({"No lines exist!", "No lines exist!"}));
     EXPECT_EQ(runner.shown.size(), 1);
+}
+
+TEST_F(LineMapWindows, SavingAChangedMapOpensItsEditorAndDrawsItsPictureAgain) {
+    openMaps();
+    test::clickEntry(list, QStringLiteral("Town map"));
+    const QString picture = file(QStringLiteral("images/line_map_1.jpg"));
+    ASSERT_FALSE(QFile::exists(picture));
+    press(&maps, "btLineMapEdit");
+    retype(&maps, "eMapWidth", QStringLiteral("900"));
+    runner.onShow = [](QDialog& dialog) {
+        auto& editor = static_cast<TfmEditLineMapLines&>(dialog);
+        EXPECT_EQ(editor.editor().mapID(), 1);
+        EXPECT_EQ(editor.editor().prefs().Width, 900);
+    };
+    press(&maps, "btSave");
+    EXPECT_EQ(maps.mode(), TfmEditLineNetworkPlans::Mode::Browsing);
+    EXPECT_EQ(runner.shown, QStringList{"TfmEditLineMapLines"});
+    const QImage drawn(picture);
+    EXPECT_EQ(drawn.size(), QSize(900, 600));
+    EXPECT_TRUE(messages.messages.isEmpty()) << test::joined(messages.messages);
 }
 
 TEST_F(LineMapWindows, PrintSizesFollowZoomWidthOrHeightWithinTheLimit) {

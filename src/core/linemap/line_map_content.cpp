@@ -1,5 +1,6 @@
 #include "linemap/line_map_content.h"
 
+#include "linemap/map_drawing_removal.h"
 #include "linemap/map_geometry.h"
 #include "store/data_module.h"
 #include "store/line_colors.h"
@@ -79,7 +80,7 @@ QString lineLabel(const MapLine& line) {
                                : QStringLiteral("\"%1\"").arg(line.Name);
 }
 
-void readLines(LineMapContent& content, const TLineMapPrefs& prefs) {
+void readLines(LineMapContent& content, const TLineMapPrefs& prefs, const MapOrphans& orphans) {
     Tdm1& dm = dm1();
     std::map<int, LineRow> lineRows;
     {
@@ -188,6 +189,7 @@ void readLines(LineMapContent& content, const TLineMapPrefs& prefs) {
         if (!lineRows.count(id))
             lineIDs.push_back(id);
     std::sort(lineIDs.begin(), lineIDs.end());
+    std::erase_if(lineIDs, [&](int id) { return orphans.LineIDs.count(id) > 0; });
 
     const MapBounds bounds(prefs);
     for (const int id : lineIDs) {
@@ -317,7 +319,7 @@ const MapSection* nearestSection(const MapLine& line, int x, int y) {
     return nearest;
 }
 
-void readStations(LineMapContent& content, const TLineMapPrefs& prefs) {
+void readStations(LineMapContent& content, const TLineMapPrefs& prefs, const MapOrphans& orphans) {
     const MapBounds bounds(prefs);
     RowWalk rows(dm1().cdsLineMapStations, QStringLiteral("idxStationLine"));
     const int line = rows.position("LineID"), section = rows.position("LineSectionID"),
@@ -326,6 +328,8 @@ void readStations(LineMapContent& content, const TLineMapPrefs& prefs) {
     for (; !rows.atEnd(); rows.next()) {
         MapStationPlace place{rows.integer(station), rows.integer(line), rows.integer(section),
                               rows.integer(x), rows.integer(y)};
+        if (orphans.LineIDs.count(place.LineID) || orphans.StationIDs.count(place.StationID))
+            continue;
         const QString name =
             content.stationName(place.StationID).isEmpty()
                 ? QString::number(place.StationID)
@@ -427,9 +431,13 @@ LineMapContent ReadLineMapContent(int mapID, const TLineMapPrefs& prefs) {
             if (rows.integer(id) == mapID)
                 content.MapName = rows.text(name);
     }
-    readLines(content, prefs);
+    // The drawing of a line or station the project no longer has is left out, never drawn
+    // in a default colour with an empty name.
+    const MapOrphans orphans = FindMapOrphans(mapID);
+    content.Problems.append(MapOrphansDescription(orphans, QStringLiteral("%1 is left out.")));
+    readLines(content, prefs, orphans);
     readNames(content);
-    readStations(content, prefs);
+    readStations(content, prefs, orphans);
     readRules(content);
     return content;
 }

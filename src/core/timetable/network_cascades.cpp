@@ -1,5 +1,6 @@
 #include "timetable/network_cascades.h"
 
+#include "linemap/map_drawing_removal.h"
 #include "store/data_module.h"
 #include "store/project_paths.h"
 #include "store/project_savers.h"
@@ -262,7 +263,9 @@ bool DeleteStationEverywhere(int stationId) {
     }
     st.remove();
     st.close();
-    return SaveStations();
+    if (!SaveStations())
+        return false;
+    return RemoveStationFromMaps(stationId);
 }
 
 bool DeleteLineStationsAndTimetables(int lineId) {
@@ -320,7 +323,9 @@ bool DeleteLineEverywhere(int lineId) {
     const int removed = removeRows(
         graphic, [&](Table& t) { return t.fieldByName("LineID").asInteger() == lineId; });
     graphic.close();
-    return removed == 0 || SaveLineGraphic();
+    if (removed > 0 && !SaveLineGraphic())
+        return false;
+    return RemoveLineFromMaps(lineId);
 }
 
 bool SaveLineStationList(int lineId, const QList<int>& stationIds) {

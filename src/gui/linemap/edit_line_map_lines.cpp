@@ -6,6 +6,7 @@
 #include "linemap/editing/map_edits.h"
 #include "linemap/editing/text_rules.h"
 #include "linemap/line_map_renderer.h"
+#include "linemap/map_drawing_removal.h"
 #include "linemap/station_text_choices.h"
 #include "store/lookups.h"
 #include "store/network_reads.h"
@@ -410,19 +411,20 @@ void TfmEditLineMapLines::buildLinePage(QWidget* page) {
         ChooseSection(editor_.state(), editor_.prefs(), lbLineSections1->currentRow());
         refresh();
     });
-    connect(bbDeleteSection, &QPushButton::clicked, this,
-            [this] { push(MapEdits::deleteSection()); });
+    // In move mode the two delete buttons select and deselect every section instead.
+    connect(bbDeleteSection, &QPushButton::clicked, this, [this] {
+        if (editor_.state().WorkMode != WM_MOVE) {
+            push(MapEdits::deleteSection());
+            return;
+        }
+        std::set<int> all;
+        for (size_t i = 0; i < editor_.state().Sections.size(); ++i)
+            all.insert(int(i));
+        push(MapEdits::setMoveSelection(all));
+    });
     connect(bbDeleteAllSections, &QPushButton::clicked, this, [this] {
         if (editor_.state().WorkMode == WM_MOVE)
-            push(MapEdits::setMoveSelection(
-                editor_.state().MoveSelection.size() == editor_.state().Sections.size()
-                    ? std::set<int>{}
-                    : [this] {
-                          std::set<int> all;
-                          for (size_t i = 0; i < editor_.state().Sections.size(); ++i)
-                              all.insert(int(i));
-                          return all;
-                      }()));
+            push(MapEdits::setMoveSelection({}));
         else
             push(MapEdits::deleteAllSections());
     });
@@ -612,8 +614,22 @@ void TfmEditLineMapLines::buildLineTextPage(QWidget* page) {
     cbLineTextLineBackground =
         new QCheckBox(QStringLiteral("Hintergrundfarbe aus Linien-Einstellungen"), page);
     cbLineTextLineBackground->setObjectName(QStringLiteral("cbLineTextDefaultLineBackgroundColor"));
-    for (QCheckBox* box : {cbLineTextColorDefault, cbLineTextLineColor, cbLineTextLineBackground})
-        colorRows->addWidget(box);
+    cobLineTextColor = new ColorComboBox(page);
+    cobLineTextColor->setObjectName(QStringLiteral("cobLineTextColor"));
+    cobLineTextBackgroundColor = new ColorComboBox(page);
+    cobLineTextBackgroundColor->setObjectName(QStringLiteral("cobLineTextBackgroundColor"));
+    colorRows->addWidget(cbLineTextColorDefault);
+    auto* colorGrid = new QGridLayout;
+    colorGrid->addWidget(cbLineTextLineColor, 0, 0, 1, 2);
+    colorGrid->addWidget(new QLabel(QStringLiteral("Text colour:"), page), 1, 0);
+    colorGrid->addWidget(cobLineTextColor, 1, 1);
+    colorGrid->addWidget(cbLineTextLineBackground, 2, 0, 1, 2);
+    colorGrid->addWidget(new QLabel(QStringLiteral("Background colour:"), page), 3, 0);
+    colorGrid->addWidget(cobLineTextBackgroundColor, 3, 1);
+    colorGrid->setColumnStretch(1, 1);
+    colorRows->addLayout(colorGrid);
+    for (QComboBox* box : {cobLineTextColor, cobLineTextBackgroundColor})
+        PrepareColorBox(box);
     // The shift of the start or the end label.
     cbLineTextPosition = new QComboBox(page);
     cbLineTextPosition->setObjectName(QStringLiteral("cbLineTextPosition"));
@@ -660,6 +676,28 @@ void TfmEditLineMapLines::buildLineTextPage(QWidget* page) {
                 return;
             push(MapEdits::setLabelColors(editor_.mapID(), line(), cbLineTextLineColor->isChecked(),
                                           colors->Color, cbLineTextLineBackground->isChecked(),
+                                          colors->BackgroundColor));
+        });
+    // The two colour boxes write the colours that count while "... aus Linien-Einstellungen"
+    // is unchecked.
+    for (QComboBox* box : {cobLineTextColor, cobLineTextBackgroundColor})
+        connect(box, &QComboBox::activated, this, [this, line, box](int index) {
+            std::optional<LineTextColors> colors = ReadLineTextColors(editor_.mapID(), line());
+            if (filling_ || !colors)
+                return;
+            int& target = box == cobLineTextColor ? colors->Color : colors->BackgroundColor;
+            int value = colorBoxValue(box, index);
+            if (index == kCustomColorIndex) {
+                const QColor picked = ColorComboBox::pickCustomColor(colorToQColor(target), this);
+                if (!picked.isValid()) {
+                    fillLineText();
+                    return;
+                }
+                value = qColorToColorValue(picked);
+            }
+            target = value;
+            push(MapEdits::setLabelColors(editor_.mapID(), line(), colors->DefaultColor,
+                                          colors->Color, colors->DefaultBackgroundColor,
                                           colors->BackgroundColor));
         });
     connect(cbLineTextPosition, &QComboBox::currentIndexChanged, this, [this] {
@@ -782,6 +820,15 @@ bool TfmEditLineMapLines::openMap(int mapID) {
     lbLines->setCurrentRow(0);
     filling_ = false;
     afterPageChange();
+    // Drawings of lines and stations deleted before deletions cleaned the maps.
+    const MapOrphans orphans = FindMapOrphans(mapID);
+    if (!orphans.empty()) {
+        ShowMessage(QStringLiteral("The map still drew lines or stations that no longer exist; "
+                                   "their drawings are removed (Ctrl+Z puts them back):\n") +
+                    MapOrphansDescription(orphans, QStringLiteral("%1 is removed."))
+                        .join(QLatin1Char('\n')));
+        push(MapEdits::dropMapOrphans());
+    }
     return true;
 }
 
@@ -856,7 +903,8 @@ void TfmEditLineMapLines::refresh() {
         const bool moving = state.WorkMode == WM_MOVE;
         bbDeleteSection->setText(moving ? QStringLiteral("Select all") : deleteCaption_);
         bbDeleteAllSections->setText(moving ? QStringLiteral("Deselect all") : deleteAllCaption_);
-        bbDeleteSection->setEnabled(!state.DrawRun && !moving);
+        // A selection may change between the steps of a move; deleting waits for the run's end.
+        bbDeleteSection->setEnabled(moving || !state.DrawRun);
         lbLineSections1->setEnabled(!state.DrawRun);
         bbSaveLine->setVisible(!state.DrawRun);
         showColorChoice(lineColor_);
@@ -952,6 +1000,13 @@ void TfmEditLineMapLines::fillLineText() {
                                                 : editor_.prefs().LineTextDefaultBackgroundColor);
     cbLineTextLineColor->setEnabled(colors.has_value());
     cbLineTextLineBackground->setEnabled(colors.has_value());
+    // The boxes show the colours drawn: the row's, or else the map's label colours.
+    const TLineMapPrefs& prefs = editor_.prefs();
+    selectColorInBox(cobLineTextColor, colors ? colors->Color : prefs.LineTextColor);
+    selectColorInBox(cobLineTextBackgroundColor,
+                     colors ? colors->BackgroundColor : prefs.LineTextBackgroundColor);
+    cobLineTextColor->setEnabled(colors && !colors->DefaultColor);
+    cobLineTextBackgroundColor->setEnabled(colors && !colors->DefaultBackgroundColor);
     const std::optional<LineTextOffset> shift = ReadLineTextOffset(
         editor_.mapID(), editor_.state().LineID, cbLineTextPosition->currentIndex() + 1);
     cbLineTextNoChange->setChecked(!shift);

@@ -187,6 +187,8 @@ private:
     QCheckBox* cbLineTextColorDefault;
     QCheckBox* cbLineTextLineColor;
     QCheckBox* cbLineTextLineBackground;
+    QComboBox* cobLineTextColor;
+    QComboBox* cobLineTextBackgroundColor;
     QComboBox* cbLineTextPosition;
     QCheckBox* cbLineTextNoChange;
     QLineEdit* eLineTextHorMove;

@@ -9,7 +9,9 @@
 #include "gui/ui/key_filters.h"
 #include "gui/ui/modal_runner.h"
 #include "gui/ui/radio_group.h"
+#include "linemap/editing/line_store.h"
 #include "linemap/editing/text_rules.h"
+#include "linemap/line_map_content.h"
 #include "linemap/line_map_list.h"
 #include "linemap/station_preview.h"
 #include "linemap/station_text_choices.h"
@@ -704,16 +706,31 @@ void TfmEditLineNetworkPlans::btLineMapPrintClick() {
 }
 
 void TfmEditLineNetworkPlans::btSaveClick() {
+    // A map without room to draw on, or one too large to hold as a picture, is refused here
+    // rather than found out in the editor.
+    if (const QString fault = LineMapSizeChoiceFault(aktMapPrefs_); !fault.isEmpty()) {
+        ShowMessage(fault);
+        return;
+    }
     bool done = false;
+    const bool changed = mode() == Mode::Change;
     if (mode() == Mode::New)
         done = saveNewMap();
-    else if (mode() == Mode::Change)
+    else if (changed)
         done = saveChangedMap();
     if (!done)
         return;
     leaveEditing();
     fitWindow(kBrowsingSize);
     btNewLineMap->setFocus();
+    if (!changed)
+        return;
+    // The changed look is seen in the editor at once, and the map's picture shows it too.
+    const int mapID = LineMapIdByName(selectedMapName());
+    if (editorWindow_ && LineCount() > 0 && editorWindow_->openMap(mapID))
+        runModal(*editorWindow_);
+    LoadLineMapStationTables(mapID);
+    SaveLineMapImage(mapID);
 }
 
 bool TfmEditLineNetworkPlans::saveNewMap() {
@@ -749,7 +766,6 @@ bool TfmEditLineNetworkPlans::saveChangedMap() {
         ShowMessage(QStringLiteral("The line map %1 could not be saved").arg(newName));
         return false;
     }
-    // The map editor opens here once the program has one.
     return true;
 }
 

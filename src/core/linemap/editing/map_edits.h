@@ -13,6 +13,9 @@ namespace ruvitrax {
 // changes nothing drops out by itself.
 namespace MapEdits {
 
+// The map: takes off it what it draws of lines and stations the project no longer has.
+MapEditCommandPtr dropMapOrphans();
+
 // The open line (line page).
 MapEditCommandPtr pressDirection(int degree); // a step of a drawing, move or modify run
 MapEditCommandPtr startRun();
