@@ -157,17 +157,25 @@ int findMap(const QString& name) {
     const int id = LineMapIdByName(name);
     if (id != -1)
         return id;
-    // A map may also be named by its ID.
+    // Map names are told apart without regard to case, as the map list keeps them; a map may
+    // also be named by its ID.
     bool isNumber = false;
     const int number = name.toInt(&isNumber);
-    if (!isNumber)
-        return -1;
     Tdm1& dm = dm1();
-    dm.cdsLineMaps.open();
-    dm.cdsLineMaps.setIndexName(QStringLiteral("idxID"));
-    const bool found = dm.cdsLineMaps.findKey({FieldValue(qint64(number))});
-    dm.cdsLineMaps.close();
-    return found ? number : -1;
+    Table& maps = dm.cdsLineMaps;
+    maps.open();
+    maps.setIndexName(QStringLiteral("idxID"));
+    int found = -1;
+    for (maps.first(); !maps.eof() && found == -1; maps.next()) {
+        const int mapID = int(maps.fieldByName(QStringLiteral("ID")).asInteger());
+        if (maps.fieldByName(QStringLiteral("Name"))
+                    .asString()
+                    .compare(name, Qt::CaseInsensitive) == 0 ||
+            (isNumber && mapID == number))
+            found = mapID;
+    }
+    maps.close();
+    return found;
 }
 
 int drawMap(const MapArguments& a) {

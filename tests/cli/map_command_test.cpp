@@ -94,6 +94,15 @@ TEST_F(CliMap, LayersChooseWhatIsDrawn) {
     EXPECT_EQ(image.pixel(610, 301) & 0xFFFFFF, 0xFFFFFFu) << "no lines";
 }
 
+TEST_F(CliMap, MapsAreNamedWithoutRegardToCaseOrByTheirID) {
+    for (const char* name : {"Town map", "TOWN MAP", "town map", "1"}) {
+        const CliResult run = draw(QString::fromLatin1(name), "named.png");
+        EXPECT_EQ(run.exitCode, 0) << name << ": " << run.err.toStdString();
+        EXPECT_EQ(QImage(dir_.filePath("named.png")).size(), QSize(800, 600)) << name;
+        QFile::remove(dir_.filePath("named.png"));
+    }
+}
+
 TEST_F(CliMap, SvgAndPdfAreDrawnAsPathsAndTextWithoutAPicture) {
     ASSERT_EQ(draw("Town map", "town.svg").exitCode, 0);
     const QByteArray svg = readFile(dir_.filePath("town.svg"));

@@ -15,6 +15,7 @@
 #include "gui_test_support.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -24,6 +25,9 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -32,6 +36,7 @@ namespace ruvitrax {
 namespace {
 
 using test::child;
+using test::offered;
 
 // The sample town with its map "Liniennetz Lindenau", opened from a temporary copy.
 class EditLineMapLines : public ::testing::Test {
@@ -387,13 +392,42 @@ TEST_F(EditLineMapLines, SetsInterchangeNamesAndClosesOnlyWhenIdle) {
 }
 
 TEST_F(EditLineMapLines, AsksTheDirectionWithTheLineEndsNamedAndTakesAColourOfItsOwn) {
-    FixedAnswerAsker asker(Answer::Yes);
+    // Answers Yes and notes the part of the map in sight while the question is open.
+    struct SeeingAsker : QuestionAsker {
+        QScrollArea* area = nullptr;
+        QStringList questions;
+        QRect inSight;
+        Answer ask(const QString& question, bool) override {
+            questions.append(question);
+            const QWidget* map = area->widget();
+            inSight = QRect(map->mapFrom(area->viewport(), QPoint(0, 0)), area->viewport()->size());
+            return Answer::Yes;
+        }
+    } asker;
+    asker.area = child<QScrollArea>(&window, "sbPreview");
+    window.resize(900, 700);
+    asker.area->horizontalScrollBar()->setValue(asker.area->horizontalScrollBar()->maximum());
+    asker.area->verticalScrollBar()->setValue(0);
     ScopedMessageSink guard(nullptr, &asker);
     chooseLine(QStringLiteral("5"));
     press("bbEditStations");
     press("bbStationsDeleteAll");
     press("bbStationsArrange");
-    EXPECT_EQ(asker.questions, QStringList{QStringLiteral("Change direction?")});
+    ASSERT_EQ(asker.questions.size(), 1);
+    const QString& question = asker.questions[0];
+    EXPECT_TRUE(question.startsWith(QStringLiteral("Change direction?"))) << question.toStdString();
+    const LineEditState& state = window.editor().state();
+    const TLineSection& firstSection = state.Sections.front();
+    const TLineSection& lastSection = state.Sections.back();
+    // Both ends with the names that would stand there, and both in sight.
+    EXPECT_TRUE(
+        question.contains(QStringLiteral("\"%1\"").arg(state.Stations.front().StationName)));
+    EXPECT_TRUE(question.contains(QStringLiteral("\"%1\"").arg(state.Stations.back().StationName)));
+    EXPECT_TRUE(question.contains(QStringLiteral("500/880"))) << question.toStdString();
+    EXPECT_TRUE(asker.inSight.contains(firstSection.StartX, firstSection.StartY))
+        << asker.inSight.x() << "," << asker.inSight.y();
+    EXPECT_TRUE(asker.inSight.contains(lastSection.EndX, lastSection.EndY))
+        << asker.inSight.x() << "," << asker.inSight.y();
     // Yes: the line counts as drawn against its stations, Flughafen goes to the end of the line.
     const TLineStation& first = window.editor().state().Stations.front();
     EXPECT_EQ((MapPoint{first.X, first.Y}), (MapPoint{500, 880}));
@@ -515,6 +549,42 @@ TEST_F(EditLineMapLines, TheLabelColourBoxesWriteTheTextAndBackgroundColours) {
     const LineTextColors saved = *ReadLineTextColors(map, line);
     EXPECT_EQ(saved.Color, colorBoxValue(text, 5));
     EXPECT_EQ(saved.BackgroundColor, colorBoxValue(background, 5));
+}
+
+// "Aus" and "Alle löschen" take the current station's place; the rule tabs then only lose
+// their input, and no button moves away from under the mouse.
+TEST_F(EditLineMapLines, StationControlsStayInPlaceWhenTheStationLosesItsPlace) {
+    chooseLine(QStringLiteral("1"));
+    press("bbEditStations");
+    ASSERT_EQ(window.editor().state().Page, MapEditorPage::Stations);
+    const char* const controls[] = {
+        "bbStationAuto", "bbStationsArrange", "bbStationsDeleteAll", "rbStationOn",
+        "rbStationOff",  "bbSaveStation",     "bbCancelStations",    "tcIndividualProperties"};
+    auto places = [&] {
+        QApplication::processEvents();
+        std::vector<QRect> rects;
+        for (const char* name : controls) {
+            auto* control = child<QWidget>(&window, name);
+            rects.emplace_back(control->mapTo(&window, QPoint(0, 0)), control->size());
+        }
+        return rects;
+    };
+    auto* stations = child<QListWidget>(&window, "lbStations");
+    stations->setCurrentRow(
+        stations->row(stations->findItems(QStringLiteral("Stadtpark"), Qt::MatchExactly).value(0)));
+    ASSERT_TRUE(child<QRadioButton>(&window, "rbStationOn")->isChecked());
+    const std::vector<QRect> placed = places();
+    ASSERT_TRUE(child<QWidget>(&window, "tcIndividualProperties")->isEnabled());
+    for (const char* button : {"rbStationOff", "bbStationsDeleteAll"}) {
+        SCOPED_TRACE(button);
+        press(button);
+        ASSERT_TRUE(child<QRadioButton>(&window, "rbStationOff")->isChecked());
+        EXPECT_FALSE(child<QWidget>(&window, "tcIndividualProperties")->isEnabled());
+        EXPECT_TRUE(offered(&window, "tcIndividualProperties"));
+        EXPECT_EQ(places(), placed);
+        QTest::keySequence(&window, QKeySequence::Undo);
+        EXPECT_TRUE(child<QRadioButton>(&window, "rbStationOn")->isChecked());
+    }
 }
 
 TEST_F(EditLineMapLines, ShiftsALineLabelAndSavesIt) {

@@ -1,6 +1,7 @@
 #include "gui/linemap/edit_line_map_lines.h"
 #include "gui/linemap/edit_line_network_plans.h"
 #include "gui/linemap/print_linemap.h"
+#include "gui/ui/file_dialogs.h"
 #include "gui/ui/radio_group.h"
 #include "linemap/line_map_list.h"
 #include "linemap/output_status.h"
@@ -220,7 +221,7 @@ TEST_F(LineMapWindows, StationRulesShowDistancesAwayFromTheLine) {
     press(&maps, "bbLineNS");
     EXPECT_EQ(maps.AktLineDirection(), NS);
     EXPECT_EQ(side->items(), QStringList({"Left", "Right"}));
-    EXPECT_FALSE(offered(&maps, "cbStationAlign"));
+    EXPECT_FALSE(child<QComboBox>(&maps, "cbStationAlign")->isEnabled());
 
     child<QTabWidget>(&maps, "pcLineMapEdit")->setCurrentIndex(3);
     auto* place = child<QComboBox>(&maps, "cbMultiStationPosition");
@@ -229,6 +230,38 @@ TEST_F(LineMapWindows, StationRulesShowDistancesAwayFromTheLine) {
     EXPECT_EQ(maps.AktMapPrefs().MultiStationAlign, DIRBOTTOM);
     EXPECT_EQ(child<QComboBox>(&maps, "cbMultiStationAlign")->currentIndex(), int(DIRBOTTOM));
     EXPECT_FALSE(child<QComboBox>(&maps, "cbMultiStationAlign")->isEnabled());
+}
+
+TEST_F(LineMapWindows, TheStationPageKeepsEveryControlInPlaceForEachOrientation) {
+    openMaps();
+    press(&maps, "btNewLineMap");
+    child<QTabWidget>(&maps, "pcLineMapEdit")->setCurrentIndex(2);
+    const char* const controls[] = {"bbLineWE",
+                                    "bbLineNS",
+                                    "bbLineNWSE",
+                                    "bbLineSWNE",
+                                    "rgStationPosition",
+                                    "eStationTextDistanceH",
+                                    "eStationTextDistanceV",
+                                    "cbStationAlign",
+                                    "cbStationDirection"};
+    auto places = [&] {
+        QApplication::processEvents();
+        std::vector<QRect> rects;
+        for (const char* name : controls) {
+            auto* control = child<QWidget>(&maps, name);
+            EXPECT_TRUE(control->isVisibleTo(&maps)) << name;
+            rects.emplace_back(control->mapTo(&maps, QPoint(0, 0)), control->size());
+        }
+        return rects;
+    };
+    press(&maps, "bbLineWE");
+    const std::vector<QRect> first = places();
+    for (const char* orientation : {"bbLineNS", "bbLineNWSE", "bbLineSWNE", "bbLineWE"}) {
+        SCOPED_TRACE(orientation);
+        press(&maps, orientation);
+        EXPECT_EQ(places(), first);
+    }
 }
 
 TEST_F(LineMapWindows, OnlyPicturesBecomeTheBackgroundImage) {
@@ -321,6 +354,58 @@ TEST_F(LineMapWindows, PrintSizesFollowZoomWidthOrHeightWithinTheLimit) {
     test::clickOn(child<QCheckBox>(&print, "cbShowLines"));
     press(&print, "bbRefreshPreview");
     EXPECT_NE(print.image().pixelColor(300, 150), QColor(255, 0, 0));
+}
+
+TEST_F(LineMapWindows, TheSaveDialogOpensInTheLastFolderWithTheLastTypeAndItsFilter) {
+    struct Seen {
+        QString fileName;
+        QString filter;
+    };
+    struct NotingChooser : FileChooser {
+        QStringList answers;
+        std::vector<Seen> seen;
+        QString choose(QWidget*, const FileDialogSettings& dialog) override {
+            seen.push_back({dialog.fileName, dialog.selectedFilter});
+            return answers.isEmpty() ? QString() : answers.takeFirst();
+        }
+    } noting;
+    ScopedFileChooser guard(&noting);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("export")));
+    noting.answers = {file(QStringLiteral("export/plan.png"))};
+    openPrint();
+    press(&print, "tbSave");
+    press(&print, "tbSave");
+    ASSERT_EQ(noting.seen.size(), 2u);
+    EXPECT_EQ(noting.seen[0].fileName, file(QStringLiteral("Town map.jpg")));
+    EXPECT_TRUE(noting.seen[0].filter.contains(QStringLiteral("*.jpg")))
+        << noting.seen[0].filter.toStdString();
+    EXPECT_EQ(noting.seen[1].fileName, file(QStringLiteral("export/Town map.png")));
+    EXPECT_TRUE(noting.seen[1].filter.contains(QStringLiteral("*.png")))
+        << noting.seen[1].filter.toStdString();
+    EXPECT_EQ(QImage(file(QStringLiteral("export/plan.png"))).size(), QSize(800, 600));
+}
+
+TEST(FileDialogNames, TheNameTakesTheExtensionOfTheChosenFilter) {
+    const QString filters = qtFileFilter(QStringLiteral(
+        "BMP (*.bmp)|*.bmp|JPEG-Grafik (*.jpg)|*.jpg; *.jpeg|PNG (*.png)|*.png|All|*.*"));
+    const QStringList each = filters.split(QStringLiteral(";;"));
+    ASSERT_EQ(each.size(), 4);
+    struct Case {
+        const char* name;
+        int filter;
+        const char* expected;
+    } const cases[] = {
+        {"/maps/Town.jpg", 0, "/maps/Town.bmp"},           {"/maps/Town.jpg", 2, "/maps/Town.png"},
+        {"/maps/Town.jpeg", 1, "/maps/Town.jpeg"},         {"/maps/Town", 2, "/maps/Town.png"},
+        {"/maps/v1.2/Town.bmp", 1, "/maps/v1.2/Town.jpg"}, {"/maps/Town.jpg", 3, "/maps/Town.jpg"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fileNameForFilter(QString::fromLatin1(c.name), each[c.filter]),
+                  QString::fromLatin1(c.expected))
+            << c.name << " " << c.filter;
+    EXPECT_EQ(filterForFileName(filters, QStringLiteral("a.JPEG")), each[1]);
+    EXPECT_EQ(filterForFileName(filters, QStringLiteral("a.png")), each[2]);
+    EXPECT_EQ(filterForFileName(filters, QStringLiteral("a.gif")), QString());
 }
 
 TEST_F(LineMapWindows, TheMapGoesToFilesTheClipboardAndThePrinter) {

@@ -7,6 +7,7 @@
 #include "linemap/editing/text_rules.h"
 #include "linemap/line_map_renderer.h"
 #include "linemap/map_drawing_removal.h"
+#include "linemap/map_geometry.h"
 #include "linemap/station_text_choices.h"
 #include "store/lookups.h"
 #include "store/network_reads.h"
@@ -294,8 +295,31 @@ TfmEditLineMapLines::TfmEditLineMapLines(QWidget* parent) : QDialog(parent) {
     editor_.setSwapQuestion([this] {
         askingDirection_ = true;
         redraw();
+        const LineEditState& state = editor_.state();
+        QString question = QStringLiteral("Change direction?");
+        if (!state.Sections.empty() && !state.Stations.empty()) {
+            // Both ends in the text and both in sight: the names on the map alone may be
+            // hard to read and one end may lie outside the window.
+            const TLineSection& first = state.Sections.front();
+            const TLineSection& last = state.Sections.back();
+            question += QStringLiteral("\n\nAs drawn, the line starts at %1/%2, where \"%3\" "
+                                       "would stand, and ends at %4/%5, where \"%6\" would "
+                                       "stand. Yes turns this round.")
+                            .arg(first.StartX)
+                            .arg(first.StartY)
+                            .arg(state.Stations.front().StationName)
+                            .arg(last.EndX)
+                            .arg(last.EndY)
+                            .arg(state.Stations.back().StationName);
+            const QRect ends =
+                QRect(QPoint(first.StartX, first.StartY), QPoint(last.EndX, last.EndY))
+                    .normalized();
+            const QPoint centre = ends.center();
+            scrollPreview->ensureVisible(centre.x(), centre.y(), ends.width() / 2 + 60,
+                                         ends.height() / 2 + 30);
+        }
         preview_->repaint();
-        const bool swapped = AskQuestion(QStringLiteral("Change direction?")) == Answer::Yes;
+        const bool swapped = AskQuestion(question) == Answer::Yes;
         askingDirection_ = false;
         return swapped;
     });
@@ -924,7 +948,8 @@ void TfmEditLineMapLines::refresh() {
         for (auto it = stationDirections_.begin(); it != stationDirections_.end(); ++it)
             it.value()->setEnabled(std::find(enabled.begin(), enabled.end(), it.key()) !=
                                    enabled.end());
-        tcIndividualProperties->setVisible(placed);
+        // Disabled rather than hidden: the buttons below keep their places under the mouse.
+        tcIndividualProperties->setEnabled(placed);
     }
     filling_ = false;
     if (state.stationsOpen())
@@ -973,12 +998,15 @@ void TfmEditLineMapLines::fillStationRule() {
     cbStationTextPosition->clear();
     for (const StationTextChoice& choice : StationTextPositionChoices(degree))
         cbStationTextPosition->addItem(choice.Text);
-    stationRuleFields_->setVisible(rule.has_value());
-    if (rule) {
-        cbStationTextPosition->setCurrentIndex(StationTextChoiceIndex(degree, *rule));
-        eStationTextDistanceH->setText(QString::number(rule->OffsetX));
-        eStationTextDistanceV->setText(QString::number(rule->OffsetY));
-    }
+    // Without a rule of its own the fields show the map's rule for the orientation, disabled.
+    stationRuleFields_->setEnabled(rule.has_value());
+    const TStationDirectionPrefs shown =
+        rule ? *rule
+             : editor_.prefs().aStationDirectionPrefs[size_t(
+                   AlignmentOfDegree(IsMapDirection(degree) ? degree : 90).value_or(WE))];
+    cbStationTextPosition->setCurrentIndex(StationTextChoiceIndex(degree, shown));
+    eStationTextDistanceH->setText(QString::number(shown.OffsetX));
+    eStationTextDistanceV->setText(QString::number(shown.OffsetY));
     filling_ = false;
 }
 
@@ -1095,14 +1123,32 @@ void TfmEditLineMapLines::redraw() {
             painter.drawRect(p.x - half, p.y - half, 2 * half, 2 * half);
     }
     if (askingDirection_ && !state.Sections.empty() && !state.Stations.empty()) {
+        // Each end's name on a white box with a dark red frame, beside a ring on the end, so
+        // that it reads on any line colour.
         QFont font = editor_.prefs().StationFont.toQFont();
         font.setPointSize(10);
+        font.setBold(true);
         painter.setFont(font);
-        painter.setPen(Qt::red);
+        const QColor mark(160, 0, 0);
         const TLineSection& first = state.Sections.front();
         const TLineSection& last = state.Sections.back();
-        painter.drawText(first.StartX, first.StartY, state.Stations.front().StationName);
-        painter.drawText(last.EndX, last.EndY, state.Stations.back().StationName);
+        const std::pair<QPoint, QString> ends[] = {
+            {QPoint(first.StartX, first.StartY), state.Stations.front().StationName},
+            {QPoint(last.EndX, last.EndY), state.Stations.back().StationName}};
+        for (const auto& [point, name] : ends) {
+            painter.setPen(QPen(mark, 3));
+            painter.setBrush(Qt::white);
+            painter.drawEllipse(point, 7, 7);
+            QRect box = painter.fontMetrics().boundingRect(name).adjusted(-4, -2, 4, 2);
+            box.moveTopLeft(point + QPoint(12, 10));
+            if (box.right() > canvas_.width())
+                box.moveRight(point.x() - 12);
+            if (box.bottom() > canvas_.height())
+                box.moveBottom(point.y() - 10);
+            painter.setPen(QPen(mark, 2));
+            painter.drawRect(box);
+            painter.drawText(box, Qt::AlignCenter, name);
+        }
     }
     painter.end();
     const CursorLook look = LookOfCursor(state);

@@ -377,15 +377,24 @@ QWidget* TfmEditLineNetworkPlans::buildStationsPage() {
     fontLabel->setBuddy(eStationFont);
     grid->addWidget(fontLabel, 0, 0);
     grid->addLayout(fontRow, 0, 1, 1, 3);
+    // The orientation buttons stand in a row of their own, so that the captions that change
+    // with the orientation below never push them aside.
     auto* orientations = new QHBoxLayout;
+    orientations->addWidget(
+        makeLabel(page, "lStationsDefaultPositioning", QStringLiteral("Standard-Positionierung:")));
     for (QToolButton* button : {bbLineWE, bbLineNS, bbLineNWSE, bbLineSWNE})
         orientations->addWidget(button);
     orientations->addStretch();
-    grid->addWidget(
-        makeLabel(page, "lStationsDefaultPositioning", QStringLiteral("Standard-Positionierung:")),
-        1, 0);
-    grid->addLayout(orientations, 1, 1, 1, 3);
+    grid->addLayout(orientations, 1, 0, 1, 4);
     grid->addWidget(rgStationPosition, 2, 0, 1, 2);
+    // The label column is as wide as its widest caption of any orientation.
+    int captionWidth = 0;
+    for (const TAlignment o : {WE, NS, NWSE, SWNE})
+        for (const QString& caption : {StationDistanceHCaption(o), StationDistanceVCaption(o)})
+            captionWidth =
+                std::max(captionWidth, lStationTextDistanceH->fontMetrics().horizontalAdvance(
+                                           caption + QStringLiteral("  ")));
+    grid->setColumnMinimumWidth(0, captionWidth);
     addFieldRow(grid, 3, lStationTextDistanceH, eStationTextDistanceH,
                 pixelLabel(page, "lStationTextDistanceHPixel"));
     addFieldRow(grid, 4, lStationTextDistanceV, eStationTextDistanceV,
@@ -845,16 +854,18 @@ void TfmEditLineNetworkPlans::fillStationRule() {
     lStationTextDistanceV->setText(StationDistanceVCaption(o));
     eStationTextDistanceH->setText(QString::number(ShownStationDistanceH(o, rule)));
     eStationTextDistanceV->setText(QString::number(ShownStationDistanceV(o, rule)));
+    // Choices that do not apply to this orientation are disabled, not hidden, so that nothing
+    // below them moves.
     const bool alignment = StationAlignmentOffered(o);
-    lStationAlign->setVisible(alignment);
-    cbStationAlign->setVisible(alignment);
+    lStationAlign->setEnabled(alignment);
+    cbStationAlign->setEnabled(alignment);
     {
         const QSignalBlocker blocker(cbStationAlign);
         cbStationAlign->setCurrentIndex(int(rule.TextDirection));
     }
     const QStringList directions = StationDirectionItems(o, rule);
-    lStationDirection->setVisible(!directions.isEmpty());
-    cbStationDirection->setVisible(!directions.isEmpty());
+    lStationDirection->setEnabled(!directions.isEmpty());
+    cbStationDirection->setEnabled(!directions.isEmpty());
     setItemsQuietly(cbStationDirection, directions, StationDirectionItem(o, rule));
     filling_ = wasFilling;
 }
