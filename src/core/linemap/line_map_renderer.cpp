@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <span>
 
 namespace ruvitrax {
@@ -456,30 +457,44 @@ private:
     }
 
     void drawLineText(const MapLine& line, bool scaledFont) {
-        if ((!line.ShowStartLabel && !line.ShowEndLabel) || line.Sections.empty())
-            return;
+        for (const int position : {1, 2})
+            if (const std::optional<QRect> box = lineLabelBox(line, position, scaledFont))
+                drawLabel(Point{box->x(), box->y()}, labelText(line), box->width(), box->height(),
+                          useFont(prefs_.LineTextFont, scaledFont), line);
+    }
+
+public:
+    static QString labelText(const MapLine& line) {
+        return QLatin1Char(' ') + line.Name + QLatin1Char(' ');
+    }
+
+    // The box of a line's start (1) or end (2) label; none when the label is not shown.
+    std::optional<QRect> lineLabelBox(const MapLine& line, int position, bool scaledFont) {
+        const bool shown = position == 1 ? line.ShowStartLabel : line.ShowEndLabel;
+        if (!shown || line.Sections.empty())
+            return std::nullopt;
         const FontInUse& font = useFont(prefs_.LineTextFont, scaledFont);
-        const QString text = QLatin1Char(' ') + line.Name + QLatin1Char(' ');
+        const QString text = labelText(line);
         const int w = textWidth(font, text);
         const int ht = font.metrics.height();
         const int d = prefs_.LineTextDistance;
         const int g = int(std::trunc(d / 1.414 + 0.5));
-        if (line.ShowStartLabel) {
+        Point at;
+        if (position == 1) {
             const MapSection& first = line.Sections.front();
             const int x = sc(first.StartX) + sc(line.StartLabelOffsetX);
             const int y = sc(first.StartY) + sc(line.StartLabelOffsetY);
-            const Point at = startLabelCorner(first.Degree, x, y, w, ht, d, g);
-            drawLabel(at, text, w, ht, font, line);
-        }
-        if (line.ShowEndLabel) {
+            at = startLabelCorner(first.Degree, x, y, w, ht, d, g);
+        } else {
             const MapSection& last = line.Sections.back();
             const int x = sc(last.EndX) + sc(line.EndLabelOffsetX);
             const int y = sc(last.EndY) + sc(line.EndLabelOffsetY);
-            const Point at = endLabelCorner(last.Degree, x, y, w, ht, d, g);
-            drawLabel(at, text, w, ht, font, line);
+            at = endLabelCorner(last.Degree, x, y, w, ht, d, g);
         }
+        return QRect(at.x, at.y, w, ht);
     }
 
+private:
     static Point startLabelCorner(int degree, int x, int y, int w, int ht, int d, int g) {
         switch (degree) {
         case 0:
@@ -1066,6 +1081,19 @@ QImage RenderLineMapImage(const LineMapContent& content, const TLineMapPrefs& pr
     return RenderPicture(
         size, [&](QPainter& painter) { DrawLineMap(painter, content, prefs, options, warning); },
         Qt::white);
+}
+
+std::optional<QRect> LineLabelRect(const LineMapContent& content, const TLineMapPrefs& prefs,
+                                   int lineID, int position) {
+    const MapLine* line = content.line(lineID);
+    if (!line)
+        return std::nullopt;
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    LineMapDrawOptions options;
+    MapPainter measure(painter, content, prefs, options, QSize(prefs.Width, prefs.Height), QRect(),
+                       QImage());
+    return measure.lineLabelBox(*line, position, false);
 }
 
 } // namespace ruvitrax

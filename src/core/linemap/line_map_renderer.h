@@ -9,6 +9,8 @@
 #include <QSize>
 #include <QString>
 
+#include <optional>
+
 class QPainter;
 
 namespace ruvitrax {
@@ -65,6 +67,11 @@ QRect LineMapEditLayerBounds(const LineMapContent& content, const TLineMapPrefs&
 // beyond what an image can hold).
 QImage RenderLineMapImage(const LineMapContent& content, const TLineMapPrefs& prefs,
                           const LineMapDrawOptions& options, QString* warning = nullptr);
+
+// Where the start (1) or end (2) label of a stored line stands at zoom 1; none when the line
+// is not on the map or the label is not shown.
+std::optional<QRect> LineLabelRect(const LineMapContent& content, const TLineMapPrefs& prefs,
+                                   int lineID, int position);
 
 // The pixel size of a map font at a zoom, as the map's point sizes are meant for a 96 dpi
 // screen.

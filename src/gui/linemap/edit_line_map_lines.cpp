@@ -4,6 +4,7 @@
 #include "gui/ui/color_box.h"
 #include "linemap/editing/line_drawing.h"
 #include "linemap/editing/map_edits.h"
+#include "linemap/editing/mouse_editing.h"
 #include "linemap/editing/text_rules.h"
 #include "linemap/line_map_renderer.h"
 #include "linemap/map_drawing_removal.h"
@@ -48,6 +49,29 @@ class LineMapPreview : public QWidget {
 public:
     std::function<void(int, int, Qt::MouseButton)> clicked;
     std::function<void(int, int)> doubleClicked;
+    // A left press that the window takes as the start of a drag returns true; the drag then
+    // reports its moves and its release.
+    std::function<bool(int, int)> pressed;
+    std::function<void(int, int)> moved;
+    std::function<void(int, int)> released;
+
+    // What a drag would do, drawn over the map until it is released: the section to be drawn,
+    // the mark of a station or the box of a label at their new place.
+    struct DragShape {
+        QLine line;
+        QColor color;
+        int width = 0;
+        QRect box;
+        bool round = false;
+        bool operator==(const DragShape&) const = default;
+    };
+    void showDrag(const std::optional<DragShape>& shape) {
+        if (shape == drag_)
+            return;
+        update(dragArea());
+        drag_ = shape;
+        update(dragArea());
+    }
 
     // The image stays the window's: it is drawn over again for every change, in `changed`
     // when only that area changed.
@@ -75,6 +99,27 @@ protected:
         QPainter painter(this);
         if (image_)
             painter.drawImage(event->rect(), *image_, event->rect());
+        if (drag_) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            if (!drag_->line.isNull()) {
+                QColor color = drag_->color;
+                color.setAlpha(170);
+                painter.setPen(QPen(color, drag_->width, Qt::SolidLine, Qt::RoundCap));
+                painter.drawLine(drag_->line);
+                painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawEllipse(drag_->line.p2(), drag_->width + 2, drag_->width + 2);
+            }
+            if (!drag_->box.isNull()) {
+                painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+                painter.setBrush(QColor(255, 255, 255, 120));
+                if (drag_->round)
+                    painter.drawEllipse(drag_->box);
+                else
+                    painter.drawRect(drag_->box);
+            }
+            painter.setRenderHint(QPainter::Antialiasing, false);
+        }
         if (!cursor_)
             return;
         // Not-xor shows the cursor in the inverse of what lies under it, so it stays visible on
@@ -95,9 +140,20 @@ protected:
         painter.fillPath(pen.createStroke(cross), red_ ? Qt::red : Qt::black);
     }
     void mousePressEvent(QMouseEvent* event) override {
+        const QPoint at = event->position().toPoint();
+        // A press that grabs something starts a drag; any other press is a click.
+        if (event->button() == Qt::LeftButton && pressed && pressed(at.x(), at.y()))
+            return;
         if (clicked)
-            clicked(event->position().toPoint().x(), event->position().toPoint().y(),
-                    event->button());
+            clicked(at.x(), at.y(), event->button());
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (moved && (event->buttons() & Qt::LeftButton))
+            moved(event->position().toPoint().x(), event->position().toPoint().y());
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (released && event->button() == Qt::LeftButton)
+            released(event->position().toPoint().x(), event->position().toPoint().y());
     }
     void mouseDoubleClickEvent(QMouseEvent* event) override {
         if (doubleClicked)
@@ -105,6 +161,13 @@ protected:
     }
 
 private:
+    QRect dragArea() const {
+        if (!drag_)
+            return {};
+        const int reach = drag_->width + 6;
+        return (QRect(drag_->line.p1(), drag_->line.p2()).normalized() | drag_->box)
+            .adjusted(-reach, -reach, reach, reach);
+    }
     QRect cursorArea() const {
         if (!cursor_)
             return {};
@@ -118,6 +181,7 @@ private:
     bool red_ = false;
     bool diagonal_ = false;
     CursorArms arms_;
+    std::optional<DragShape> drag_;
 };
 
 namespace {
@@ -141,13 +205,31 @@ QRect windowMarksArea(const LineEditState& state, int lineWidth) {
 const int kDirections[] = {315, 0, 45, 270, -1, 90, 225, 180, 135};
 const char* const kArrows[] = {"↖", "↑", "↗", "←", "", "→", "↙", "↓", "↘"};
 
+// Each entry keeps its number of raster widths; its text says the length in pixels too once
+// a map is open (labelStepSizes).
 QListWidget* stepSizeList(QWidget* parent, const char* name, const QStringList& sizes) {
     QListWidget* list = makeListBox(parent, name);
-    list->addItems(sizes);
+    for (const QString& size : sizes) {
+        auto* item = new QListWidgetItem(size, list);
+        item->setData(Qt::UserRole, size.toInt());
+    }
     list->setCurrentRow(0);
     list->setMaximumHeight(4 + list->sizeHintForRow(0) * int(sizes.size()));
-    list->setMaximumWidth(60);
+    list->setMinimumWidth(
+        list->fontMetrics().horizontalAdvance(QStringLiteral("100 cells = 2000 px")) + 12);
+    list->setMaximumWidth(list->minimumWidth());
     return list;
+}
+
+void labelStepSizes(QListWidget* list, int rasterWidth) {
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem* item = list->item(i);
+        const int cells = item->data(Qt::UserRole).toInt();
+        item->setText(QStringLiteral("%1 %2 = %3 px")
+                          .arg(cells)
+                          .arg(cells == 1 ? QStringLiteral("cell") : QStringLiteral("cells"))
+                          .arg(cells * rasterWidth));
+    }
 }
 
 // The step size list under its caption, with the direction buttons beside it.
@@ -209,6 +291,9 @@ TfmEditLineMapLines::TfmEditLineMapLines(QWidget* parent) : QDialog(parent) {
     preview_->setObjectName(QStringLiteral("pbPreview"));
     preview_->clicked = [this](int x, int y, Qt::MouseButton b) { mapClicked(x, y, b); };
     preview_->doubleClicked = [this](int x, int y) { mapDoubleClicked(x, y); };
+    preview_->pressed = [this](int x, int y) { return mapPressed(x, y); };
+    preview_->moved = [this](int x, int y) { mapDragged(x, y); };
+    preview_->released = [this](int x, int y) { mapReleased(x, y); };
     scrollPreview = new QScrollArea(this);
     scrollPreview->setObjectName(QStringLiteral("sbPreview"));
     scrollPreview->setWidget(preview_);
@@ -418,7 +503,7 @@ void TfmEditLineMapLines::buildLinePage(QWidget* page) {
 
     connect(lbStepSize1, &QListWidget::currentRowChanged, this, [this] {
         if (!filling_ && lbStepSize1->currentItem())
-            editor_.state().StepSize = lbStepSize1->currentItem()->text().toInt();
+            editor_.state().StepSize = lbStepSize1->currentItem()->data(Qt::UserRole).toInt();
     });
     connect(bbLineDrawOnOff, &QPushButton::clicked, this,
             &TfmEditLineMapLines::bbLineDrawOnOffClick);
@@ -574,7 +659,7 @@ void TfmEditLineMapLines::buildStationPage(QWidget* page) {
             [this] { push(MapEdits::removeStationPlace()); });
     connect(lbStepSize2, &QListWidget::currentRowChanged, this, [this] {
         if (!filling_ && lbStepSize2->currentItem())
-            editor_.state().StepSize = lbStepSize2->currentItem()->text().toInt();
+            editor_.state().StepSize = lbStepSize2->currentItem()->data(Qt::UserRole).toInt();
     });
     connect(lbLineSections2, &QListWidget::itemClicked, this, [this] {
         if (!filling_)
@@ -836,6 +921,9 @@ bool TfmEditLineMapLines::openMap(int mapID) {
     }
     if (!editor_.openMap(mapID))
         return false;
+    // A step is a number of raster cells; the list says how far that is on this map.
+    for (QListWidget* sizes : {lbStepSize1, lbStepSize2})
+        labelStepSizes(sizes, editor_.prefs().LineRasterWidth);
     filling_ = true;
     lbLines->clear();
     QStringList names = lineNamesInIdOrder();
@@ -1273,6 +1361,84 @@ void TfmEditLineMapLines::mapClicked(int x, int y, Qt::MouseButton button) {
         }
     } else if (state.lineOpen() && ClickOnMap(state, editor_.prefs(), x, y)) {
         refresh();
+    }
+}
+
+bool TfmEditLineMapLines::mapPressed(int x, int y) {
+    const LineEditState& state = editor_.state();
+    drag_ = MouseDrag{};
+    drag_.from = QPoint(x, y);
+    if (const std::optional<MapPoint> start = DrawDragStart(state, editor_.prefs(), x, y)) {
+        drag_.kind = MouseDrag::Section;
+        drag_.start = *start;
+    } else if (const int entry = StationEntryAt(state, x, y); entry >= 0) {
+        drag_.kind = MouseDrag::Station;
+        drag_.entry = entry;
+    } else if (state.Page == MapEditorPage::LineText) {
+        for (const int position : {1, 2}) {
+            const std::optional<QRect> box =
+                LineLabelRect(editor_.content(), editor_.prefs(), state.LineID, position);
+            if (box && box->adjusted(-2, -2, 2, 2).contains(x, y)) {
+                drag_.kind = MouseDrag::Label;
+                drag_.entry = position;
+                drag_.box = *box;
+            }
+        }
+    }
+    return drag_.kind != MouseDrag::None;
+}
+
+void TfmEditLineMapLines::mapDragged(int x, int y) {
+    if (drag_.kind == MouseDrag::None)
+        return;
+    drag_.moved = drag_.moved || (QPoint(x, y) - drag_.from).manhattanLength() >= 4;
+    if (!drag_.moved)
+        return;
+    const LineEditState& state = editor_.state();
+    LineMapPreview::DragShape shape;
+    if (drag_.kind == MouseDrag::Section) {
+        const MapPoint to = SnapDrag(drag_.start, x, y, editor_.prefs());
+        shape.line = QLine(drag_.start.x, drag_.start.y, to.x, to.y);
+        shape.color = colorToQColor(state.Drawing.Color);
+        shape.width = std::max(state.Drawing.DrawWidth, 2);
+        InfoStatusBar->showMessage(QStringLiteral("Drawing to [%1, %2]").arg(to.x).arg(to.y));
+    } else if (drag_.kind == MouseDrag::Station) {
+        const int r = std::max(editor_.prefs().LineDrawWidth, 6) / 2 + 3;
+        shape.box = QRect(x - r, y - r, 2 * r + 1, 2 * r + 1);
+        shape.round = true;
+        shape.width = 1;
+    } else {
+        shape.box = drag_.box.translated(QPoint(x, y) - drag_.from);
+        shape.width = 1;
+    }
+    preview_->showDrag(shape);
+}
+
+void TfmEditLineMapLines::mapReleased(int x, int y) {
+    const MouseDrag drag = drag_;
+    drag_ = MouseDrag{};
+    preview_->showDrag(std::nullopt);
+    if (drag.kind == MouseDrag::None)
+        return;
+    if (!drag.moved) {
+        // A press without a drag is the click it would have been.
+        mapClicked(drag.from.x(), drag.from.y(), Qt::LeftButton);
+        return;
+    }
+    const LineEditState& state = editor_.state();
+    switch (drag.kind) {
+    case MouseDrag::Section:
+        push(MapEdits::drawSectionByDrag(drag.start, SnapDrag(drag.start, x, y, editor_.prefs())));
+        break;
+    case MouseDrag::Station:
+        push(MapEdits::dragStation(drag.entry, x, y));
+        break;
+    case MouseDrag::Label:
+        push(MapEdits::dragLabel(editor_.mapID(), state.LineID, drag.entry,
+                                 int(state.Sections.size()), x - drag.from.x(), y - drag.from.y()));
+        break;
+    case MouseDrag::None:
+        break;
     }
 }
 

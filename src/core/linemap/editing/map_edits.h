@@ -54,6 +54,13 @@ MapEditCommandPtr setMultiStationDirection(int stationID, int choice);
 MapEditCommandPtr setMultiStationOffsetX(int stationID, int offsetX);
 MapEditCommandPtr setMultiStationOffsetY(int stationID, int offsetY);
 
+// Mouse steps, each one step to undo. A drag from a line end draws one section to `to` (a
+// point SnapDrag gives); a dragged station goes to the point of its line nearest to where it is
+// dropped, as a click places it; a dragged label is shifted by the drag.
+MapEditCommandPtr drawSectionByDrag(MapPoint from, MapPoint to);
+MapEditCommandPtr dragStation(int entry, int x, int y);
+MapEditCommandPtr dragLabel(int mapID, int lineID, int position, int sectionCount, int dx, int dy);
+
 // Line-name labels of a line on the map.
 MapEditCommandPtr useDefaultLabelVisibility(const TLineMapPrefs& prefs, int mapID, int lineID,
                                             bool useDefault);
