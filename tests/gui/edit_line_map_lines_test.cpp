@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -134,6 +135,74 @@ TEST_F(EditLineMapLines, SelectAllAndDeselectAllChooseTheSectionsToMoveWithoutDe
         EXPECT_TRUE(window.editor().state().MoveSelection.empty());
         EXPECT_EQ(window.editor().state().Sections.size(), sections);
     }
+}
+
+// Sends a left-button drag to the preview in map pixels, as the window system delivers it.
+void dragOnMap(QWidget* preview, QPoint from, QPoint to, const std::function<void()>& midway = {}) {
+    auto send = [preview](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(at), preview->mapToGlobal(QPointF(at)),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(preview, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    if (midway)
+        midway();
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+TEST_F(EditLineMapLines, DrawsASectionAndMovesAStationWithTheMouseOneUndoStepEach) {
+    QWidget* preview = child<QWidget>(&window, "pbPreview");
+    chooseLine(QStringLiteral("5"));
+    press("bbEditLine");
+    const size_t before = window.editor().state().Sections.size();
+    // Line 5 ends at (500,880): a drag from there up to (497,803) draws four cells up.
+    dragOnMap(preview, QPoint(502, 878), QPoint(497, 803), [&] {
+        window.grab().save(QStringLiteral("/tmp/edit_line_map_lines_mouse_drawing.png"));
+    });
+    ASSERT_EQ(window.editor().state().Sections.size(), before + 1);
+    const TLineSection& drawn = window.editor().state().Sections.back();
+    EXPECT_EQ((MapPoint{drawn.StartX, drawn.StartY}), (MapPoint{500, 880}));
+    EXPECT_EQ((MapPoint{drawn.EndX, drawn.EndY}), (MapPoint{500, 800}));
+    EXPECT_EQ(window.undoStack().count(), 1);
+    window.grab().save(QStringLiteral("/tmp/edit_line_map_lines_mouse_drawn.png"));
+    QTest::keySequence(&window, QKeySequence::Undo);
+    EXPECT_EQ(window.editor().state().Sections.size(), before);
+    // A press on the line's middle grabs nothing: it moves the cursor as a click does.
+    dragOnMap(preview, QPoint(200, 200), QPoint(260, 200));
+    EXPECT_EQ(window.editor().state().Sections.size(), before);
+    press("bbCancelLine");
+
+    chooseLine(QStringLiteral("1"));
+    press("bbEditStations");
+    auto* stations = child<QListWidget>(&window, "lbStations");
+    const int stadtpark =
+        stations->row(stations->findItems(QStringLiteral("Stadtpark"), Qt::MatchExactly).value(0));
+    const TLineStation placed = window.editor().state().Stations[size_t(stadtpark)];
+    ASSERT_TRUE(placed.Visible);
+    const TLineSection& on = window.editor().state().Sections[size_t(placed.SectionId - 1)];
+    // Halfway towards the farther end of its section.
+    const QPoint at(placed.X, placed.Y);
+    const QPoint start(on.StartX, on.StartY), end(on.EndX, on.EndY);
+    const QPoint far = (start - at).manhattanLength() > (end - at).manhattanLength() ? start : end;
+    const QPoint target = at + (far - at) / 2;
+    ASSERT_GT((target - at).manhattanLength(), 20);
+    dragOnMap(preview, at, target, [&] {
+        window.grab().save(QStringLiteral("/tmp/edit_line_map_lines_mouse_station.png"));
+    });
+    const TLineStation& moved = window.editor().state().Stations[size_t(stadtpark)];
+    EXPECT_LE((QPoint(moved.X, moved.Y) - target).manhattanLength(), 2)
+        << moved.X << "," << moved.Y;
+    EXPECT_EQ(window.undoStack().count(), 1);
+    QTest::keySequence(&window, QKeySequence::Undo);
+    EXPECT_EQ(window.editor().state().Stations[size_t(stadtpark)], placed);
+    press("bbCancelStations");
+
+    // Step sizes say how far a step goes.
+    EXPECT_EQ(child<QListWidget>(&window, "lbStepSize1")->item(0)->text(),
+              QStringLiteral("1 cell = %1 px").arg(window.editor().prefs().LineRasterWidth));
 }
 
 // After each editing step the preview repaints only where the edited line drew before and
