@@ -20,7 +20,7 @@ void printUsage() {
                  "usage: ruvitrax map PROJECT.ppr --list\n"
                  "       ruvitrax map PROJECT.ppr --map NAME --out FILE.(png|jpg|bmp|svg|pdf)\n"
                  "         [--zoom FACTOR | --width PIXELS | --height PIXELS]\n"
-                 "         [--layers raster,image,lines,stations,interchanges]\n");
+                 "         [--layers raster,image,lines,stations,interchanges] [--verbose]\n");
 }
 
 struct MapArguments {
@@ -32,6 +32,7 @@ struct MapArguments {
     int width = 0;
     int height = 0;
     TShowElements layers = kShowPrintElements;
+    bool verbose = false;
 };
 
 bool valueOf(const QStringList& args, qsizetype& i, QString& value) {
@@ -87,6 +88,8 @@ bool parse(const QStringList& args, MapArguments& a) {
         double number = 0;
         if (option == QLatin1String("--list")) {
             a.list = true;
+        } else if (option == QLatin1String("--verbose")) {
+            a.verbose = true;
         } else if (option == QLatin1String("--map")) {
             if (!valueOf(args, i, a.map))
                 return false;
@@ -178,7 +181,7 @@ int findMap(const QString& name) {
     return found;
 }
 
-int drawMap(const MapArguments& a) {
+int drawMap(const MapArguments& a, std::FILE* out) {
     const int mapID = findMap(a.map);
     if (mapID == -1) {
         std::fprintf(stderr, "ruvitrax map: the project has no map \"%s\"\n", qPrintable(a.map));
@@ -225,6 +228,8 @@ int drawMap(const MapArguments& a) {
     options.Zoom = size.Zoom;
     options.Width = size.Width;
     options.Height = size.Height;
+    QStringList unplaced;
+    options.UnplacedNames = &unplaced;
     QString warning;
     if (!ExportLineMap(a.out, content, prefs, options, &error, &warning)) {
         std::fprintf(stderr, "ruvitrax map: %s\n", qPrintable(error));
@@ -232,6 +237,17 @@ int drawMap(const MapArguments& a) {
     }
     if (!warning.isEmpty())
         std::fprintf(stderr, "ruvitrax map: %s\n", qPrintable(warning));
+    if (a.verbose) {
+        std::fprintf(out, "%s: %dx%d pixels, %s\n", qPrintable(a.out), size.Width, size.Height,
+                     content.Style.AutoLabels ? "names placed automatically"
+                                              : "names placed by the map's rules");
+        if (content.Style.any())
+            std::fprintf(out, "label overlaps: %d\n", int(unplaced.size()));
+        else
+            std::fprintf(out, "label overlaps: not counted (the map has no publishing style)\n");
+        for (const QString& name : unplaced)
+            std::fprintf(out, "  no free place for \"%s\"\n", qPrintable(name));
+    }
     return 0;
 }
 
@@ -260,7 +276,7 @@ int runMapCommand(const QStringList& args, std::FILE* out) {
         }
         if (a.list)
             return listMaps(out);
-        return drawMap(a);
+        return drawMap(a, out);
     }
 }
 

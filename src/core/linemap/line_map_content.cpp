@@ -5,6 +5,7 @@
 #include "store/data_module.h"
 #include "store/line_colors.h"
 #include "store/lookups.h"
+#include "store/network_reads.h"
 #include "store/project_loaders.h"
 #include "util/color_helpers.h"
 
@@ -196,6 +197,11 @@ void readLines(LineMapContent& content, const TLineMapPrefs& prefs, const MapOrp
         MapLine line;
         line.LineID = id;
         line.Name = LineNameById(id);
+        const QStringList stops = lineStationNames(id);
+        if (!stops.isEmpty()) {
+            line.FirstStop = stops.front();
+            line.LastStop = stops.back();
+        }
         const int defaultColor = GetDefaultLineColor(prefs, id);
         const auto row = lineRows.find(id);
         const LineRow drawing = row != lineRows.end() ? row->second : LineRow{};
@@ -435,6 +441,9 @@ LineMapContent ReadLineMapContent(int mapID, const TLineMapPrefs& prefs) {
     // in a default colour with an empty name.
     const MapOrphans orphans = FindMapOrphans(mapID);
     content.Problems.append(MapOrphansDescription(orphans, QStringLiteral("%1 is left out.")));
+    if (!ReadLineMapStyle(mapID, content.Style))
+        content.Problems.append(
+            QStringLiteral("The file line_map_style.ptf cannot be read; the map is drawn plain."));
     readLines(content, prefs, orphans);
     readNames(content);
     readStations(content, prefs, orphans);

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -45,6 +46,12 @@ struct LineMapDrawOptions {
     // the whole output. A preview repaints what an edit changed.
     QRect Area;
     const LineMapEditState* Edit = nullptr;
+    // The map's publishing style (its marks, names, bends, title and legend) is left out: the
+    // editor shows the drawing its steps change.
+    bool PlainStyle = false;
+    // Filled by a drawing in the publishing style: the names that found no place free of
+    // lines, marks, labels and other names.
+    QStringList* UnplacedNames = nullptr;
 };
 
 // The output size the options give for a map.

@@ -1177,6 +1177,9 @@ void TfmEditLineMapLines::redraw() {
             options.ShowElements |= showElementBit(it.key());
     options.PrintOutlines = false;
     options.Edit = &edit;
+    // The editor shows the lines and places its steps change; marks and names laid out for
+    // publishing would move about with every step.
+    options.PlainStyle = true;
     const LineMapContent& content = editor_.content();
     // Drawing over the kept image saves allocating and clearing a picture of the map's size
     // for every step, and over the same ground only the area the editing state drew in before

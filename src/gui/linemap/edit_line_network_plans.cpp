@@ -224,6 +224,10 @@ QWidget* TfmEditLineNetworkPlans::buildGeneralPage() {
     eBackgroundImage = makeEdit(page, "eBackgroundImage", 400);
     eBackgroundImage->setReadOnly(true);
     sbBackgroundImage = makeToolButton(page, "sbBackgroundImage", QStringLiteral("..."));
+    cbPublishingStyle = makeCheckBox(
+        page, "cbPublishingStyle",
+        QStringLiteral("Draw for publishing: station marks, names clear of lines and of each "
+                       "other, rounded bends, title and legend"));
 
     auto* grid = new QGridLayout;
     addFieldRow(grid, 0, makeLabel(page, "lMapName", QStringLiteral("Name")), eMapName);
@@ -244,6 +248,7 @@ QWidget* TfmEditLineNetworkPlans::buildGeneralPage() {
     lMapFilename->setBuddy(eBackgroundImage);
     grid->addWidget(lMapFilename, 6, 0);
     grid->addLayout(fileRow, 6, 1, 1, 3);
+    grid->addWidget(cbPublishingStyle, 7, 0, 1, 4);
     grid->setColumnStretch(3, 1);
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(grid);
@@ -573,6 +578,10 @@ void TfmEditLineNetworkPlans::connectControls() {
 
     connect(cbBackgroundImageOn, &QCheckBox::clicked, this,
             &TfmEditLineNetworkPlans::cbBackgroundImageOnClick);
+    connect(cbPublishingStyle, &QCheckBox::clicked, this, [this](bool checked) {
+        aktStyle_ = checked ? TLineMapStyle::publishable() : TLineMapStyle{};
+        changed();
+    });
     connect(sbBackgroundImage, &QToolButton::clicked, this,
             &TfmEditLineNetworkPlans::sbBackgroundImageClick);
     connect(sbLineTextFont, &QToolButton::clicked, this,
@@ -653,6 +662,7 @@ void TfmEditLineNetworkPlans::btNewLineMapClick() {
     // Without the defaults file the map starts from the values shown last.
     ReadDefaultLineMapPrefs(aktMapPrefs_);
     aktMapPrefs_.Name = NewLineMapName();
+    aktStyle_ = TLineMapStyle::publishable();
     enterEditMode(Mode::New);
 }
 
@@ -661,6 +671,7 @@ void TfmEditLineNetworkPlans::btLineMapEditClick() {
     if (!browsing() || name.isEmpty())
         return;
     ReadLineMapPrefs(LineMapIdByName(name), aktMapPrefs_);
+    ReadLineMapStyle(LineMapIdByName(name), aktStyle_);
     aktMapPrefs_.Name = name;
     const int row = lbMaps->currentRow();
     enterEditMode(Mode::Change);
@@ -748,7 +759,9 @@ bool TfmEditLineNetworkPlans::saveNewMap() {
         ShowMessage(QStringLiteral("Linemap already exists"));
         return false;
     }
-    if (CreateLineMap(aktMapPrefs_) < 0) {
+    const int mapID = CreateLineMap(aktMapPrefs_);
+    if (mapID < 0 ||
+        (aktStyle_ != TLineMapStyle::publishable() && !StoreLineMapStyle(mapID, aktStyle_))) {
         ShowMessage(QStringLiteral("The line map %1 could not be saved").arg(name));
         return false;
     }
@@ -771,7 +784,7 @@ bool TfmEditLineNetworkPlans::saveChangedMap() {
         }
         lbMaps->setCurrentRow(renameSortedEntry(lbMaps, row, newName));
     }
-    if (!StoreLineMapPrefs(mapID, aktMapPrefs_)) {
+    if (!StoreLineMapPrefs(mapID, aktMapPrefs_) || !StoreLineMapStyle(mapID, aktStyle_)) {
         ShowMessage(QStringLiteral("The line map %1 could not be saved").arg(newName));
         return false;
     }
@@ -793,6 +806,7 @@ void TfmEditLineNetworkPlans::fillControls() {
     eLineRasterWidth->setText(QString::number(p.LineRasterWidth));
     showColor(cobBackgroundColor, p.BackgroundColor);
     cbBackgroundImageOn->setChecked(p.BackgroundImageOn);
+    cbPublishingStyle->setChecked(aktStyle_.any());
     eBackgroundImage->setText(p.BackgroundImage);
     for (QWidget* w :
          {static_cast<QWidget*>(eBackgroundImage), static_cast<QWidget*>(sbBackgroundImage),
