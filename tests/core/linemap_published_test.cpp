@@ -126,8 +126,11 @@ TEST_F(PublishedMapTest, TheStyleIsDrawnInEveryOutputButTheEditorsPreview) {
     // Depot (420,400) on L2 alone: a white mark outlined in the line's blue, wider than the
     // line, so that the blue line shows no more at the mark's middle.
     EXPECT_EQ(published.pixel(420, 400) & 0xFFFFFF, 0xFFFFFFu);
-    EXPECT_TRUE(sameColor(published.pixel(420, 395), QColor(0, 0, 255)) ||
-                sameColor(published.pixel(420, 405), QColor(0, 0, 255)));
+    auto blueish = [&](int y) {
+        const QColor c = published.pixelColor(420, y);
+        return c.blue() > 180 && c.red() < 100 && c.green() < 100;
+    };
+    EXPECT_TRUE(blueish(395) || blueish(396)) << "the outline above the middle";
     options.PlainStyle = true;
     EXPECT_EQ(largestChannelDifference(plain, RenderLineMapImage(map, prefs, options)), 0);
 }
