@@ -39,8 +39,9 @@ void defineFields(Table& table) {
 bool loadStyles(Table& table) {
     defineFields(table);
     const QString path = projectFilePath(QString::fromLatin1(kFileName));
+    // Without a project folder, or a file, no map has a style yet.
     if (path.isEmpty() || !QFileInfo::exists(path))
-        return !path.isEmpty();
+        return true;
     QStringList defaults;
     for (const Flag& flag : kFlags)
         defaults.append(QString::fromLatin1(flag.field) + QStringLiteral("=false"));
@@ -87,7 +88,8 @@ bool StoreLineMapStyle(int mapID, const TLineMapStyle& style) {
         table.post();
     }
     table.close();
-    return SavePtfTable(projectFilePath(QString::fromLatin1(kFileName)), table);
+    const QString path = projectFilePath(QString::fromLatin1(kFileName));
+    return !path.isEmpty() && SavePtfTable(path, table);
 }
 
 } // namespace ruvitrax
