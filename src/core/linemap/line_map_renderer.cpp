@@ -1228,7 +1228,8 @@ void DrawLineMap(QPainter& painter, const LineMapContent& content, const TLineMa
     if (content.Style.any() && !options.PlainStyle) {
         QPicture unused;
         QPainter measuring(&unused);
-        MapPainter measure(measuring, content, prefs, options, size, QRect(), QImage());
+        const QImage noBackground;
+        MapPainter measure(measuring, content, prefs, options, size, QRect(), noBackground);
         published = LayOutPublishedMap(content, prefs, options.Zoom, size, measure.publishedFonts(),
                                        measure.lineLabelBoxes(),
                                        options.Edit ? options.Edit->CurrentLineID : -1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace ruvitrax {
 
@@ -33,7 +34,7 @@ double overlapArea(const QRectF& a, const QRectF& b) {
 
 // The unit step of a direction: 0 up, clockwise.
 QPointF directionOf(int degree) {
-    const double radians = degree * M_PI / 180.0;
+    const double radians = degree * std::numbers::pi / 180.0;
     return {std::sin(radians), -std::cos(radians)};
 }
 
