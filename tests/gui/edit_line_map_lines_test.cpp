@@ -224,6 +224,7 @@ TEST_F(EditLineMapLines, ThePreviewRepaintedStepByStepIsTheWholeMapOfItsState) {
                 options.ShowElements |= showElementBit(layer);
         options.PrintOutlines = false;
         options.Edit = &edit;
+        options.PlainStyle = true;
         const QImage whole =
             RenderLineMapImage(window.editor().content(), window.editor().prefs(), options);
         EXPECT_LE(test::largestChannelDifference(window.previewImage(), whole), 8) << when;
