@@ -86,6 +86,12 @@ TEST_F(CliMap, DrawsAPictureAtTheMapsSizeOrAtAChosenZoomWidthOrHeight) {
     }
 }
 
+TEST_F(CliMap, VerboseSaysWhetherNameOverlapsWereCounted) {
+    const CliResult run = draw("Town map", "town.png", {"--verbose"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("label overlaps: not counted")) << run.out.toStdString();
+}
+
 TEST_F(CliMap, LayersChooseWhatIsDrawn) {
     ASSERT_EQ(draw("1", "raster.bmp", {"--layers", "raster"}).exitCode, 0);
     const QImage image(dir_.filePath("raster.bmp"));
@@ -188,10 +194,13 @@ TEST(CliMapSample, DrawsTheSampleTownMapWithoutFaults) {
     ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
     EXPECT_EQ(list.out, "1\tLiniennetz Lindenau\t1600x960\t6 lines\n");
     const QString out = dir.filePath("sample.png");
-    const CliResult run =
-        runRuvitrax({"map", project, "--map", "Liniennetz Lindenau", "--out", out});
+    const CliResult run = runRuvitrax(
+        {"map", project, "--map", "Liniennetz Lindenau", "--out", out, "--verbose"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_FALSE(run.err.contains("ruvitrax map:")) << run.err.toStdString(); // no faults
+    // Drawn for publishing: every name found a place clear of lines, marks and other names.
+    EXPECT_TRUE(run.out.contains("names placed automatically")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("label overlaps: 0\n")) << run.out.toStdString();
     const QImage image(out);
     ASSERT_EQ(image.size(), QSize(1600, 960));
     // Line 1 runs red along y = 500 between Rathaus and its turn to the north-east.
