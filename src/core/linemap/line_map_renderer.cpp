@@ -162,6 +162,12 @@ public:
         return boxes;
     }
 
+    int labelClearance() const {
+        if (!content_.Style.StationMarks || options_.PlainStyle)
+            return 0;
+        return int(std::ceil(PublishedMarkDiameter(prefs_, options_.Zoom) / 2)) + 1;
+    }
+
     PublishedFonts publishedFonts() const {
         PublishedFonts fonts;
         fonts.Name = mapFont(prefs_.StationFont, true);
@@ -651,7 +657,9 @@ public:
         const QString text = labelText(line);
         const int w = textWidth(font, text);
         const int ht = font.metrics.height();
-        const int d = prefs_.LineTextDistance;
+        // Drawn for publishing, a line end carries the mark of its last station: the label
+        // keeps its distance from the mark rather than from the point.
+        const int d = prefs_.LineTextDistance + labelClearance();
         const int g = int(std::trunc(d / 1.414 + 0.5));
         Point at;
         if (position == 1) {

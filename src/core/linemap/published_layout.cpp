@@ -68,6 +68,10 @@ QRectF placeBox(QSizeF size, QSize map, double margin, const LabelObstacles& obs
 
 } // namespace
 
+double PublishedMarkDiameter(const TLineMapPrefs& prefs, double zoom) {
+    return std::max(9.0 * (zoom == 1.0 ? 1.0 : zoom), scaled(zoom, prefs.LineDrawWidth) * 1.8);
+}
+
 double PublishedLineWidth(const MapLine& line, double zoom) {
     return std::max(1.0, scaled(zoom, line.DrawWidth));
 }
@@ -78,7 +82,7 @@ PublishedLayout LayOutPublishedMap(const LineMapContent& content, const TLineMap
     const TLineMapStyle& style = content.Style;
     PublishedLayout layout;
     const double unit = zoom == 1.0 ? 1.0 : zoom;
-    layout.MarkDiameter = std::max(9.0 * unit, scaled(zoom, prefs.LineDrawWidth) * 1.8);
+    layout.MarkDiameter = PublishedMarkDiameter(prefs, zoom);
     layout.MarkOutline = std::max(2.0 * unit, layout.MarkDiameter / 4.5);
     layout.Halo = style.LabelHalo ? std::max(1.5, 2.0 * unit) : 0.0;
     layout.Padding = 6 * unit;

@@ -57,6 +57,9 @@ struct PublishedFonts {
     QFont Legend;
 };
 
+// The diameter of a station mark at the zoom, in output pixels.
+double PublishedMarkDiameter(const TLineMapPrefs& prefs, double zoom);
+
 // The line width of a map line at the zoom, in output pixels.
 double PublishedLineWidth(const MapLine& line, double zoom);
 
