@@ -206,19 +206,20 @@ bool nameInterchanges(LineMapEditor& editor) {
 }
 
 // Line labels that would stand under an interchange or a line end by the map's default: the
-// ring shows one label, at its end, lifted above those of the lines starting at Hauptbahnhof;
+// ring shows one label, at its end under Hauptbahnhof, moved left of the ring's way south-east;
 // line 2 ends in the Südkreuz symbol, line 4 starts under the one of Markt.
 struct LineLabels {
     const char* line;
     bool start;
     bool end;
+    int endShiftX;
     int endShiftY;
     int background; // -1: the line's colour of the project
 };
 const std::vector<LineLabels> kLineLabels = {
-    {"R", false, true, -24, -1},
-    {"2", true, false, 0, -1},
-    {"4", false, true, 0, kLine4Color},
+    {"R", false, true, -30, 0, -1},
+    {"2", true, false, 0, 0, -1},
+    {"4", false, true, 0, 0, kLine4Color},
 };
 
 bool setLineLabels(LineMapEditor& editor, const LineLabels& labels) {
@@ -231,9 +232,11 @@ bool setLineLabels(LineMapEditor& editor, const LineLabels& labels) {
     const int sections = int(editor.state().Sections.size());
     bool ok = run(editor, MapEdits::useDefaultLabelVisibility(prefs, mapID, line, false), name) &&
               run(editor, MapEdits::setLabelVisible(mapID, line, labels.start, labels.end), name);
-    if (ok && labels.endShiftY != 0)
-        ok = run(editor, MapEdits::useNoLabelOffset(mapID, line, 2, sections, false), name) &&
-             run(editor, MapEdits::setLabelOffset(mapID, line, 2, 0, labels.endShiftY), name);
+    if (ok && (labels.endShiftX != 0 || labels.endShiftY != 0))
+        ok =
+            run(editor, MapEdits::useNoLabelOffset(mapID, line, 2, sections, false), name) &&
+            run(editor,
+                MapEdits::setLabelOffset(mapID, line, 2, labels.endShiftX, labels.endShiftY), name);
     if (ok && labels.background >= 0)
         ok = run(editor, MapEdits::useDefaultLabelColors(prefs, mapID, line, false), name) &&
              run(editor,

@@ -1288,9 +1288,12 @@ std::optional<QRect> LineLabelRect(const LineMapContent& content, const TLineMap
         return std::nullopt;
     QImage scratch(1, 1, QImage::Format_RGB32);
     QPainter painter(&scratch);
+    // As the editor shows it: without the publishing style.
     LineMapDrawOptions options;
+    options.PlainStyle = true;
+    const QImage noBackground;
     MapPainter measure(painter, content, prefs, options, QSize(prefs.Width, prefs.Height), QRect(),
-                       QImage());
+                       noBackground);
     return measure.lineLabelBox(*line, position, false);
 }
 

@@ -75,8 +75,8 @@ QRect LineMapEditLayerBounds(const LineMapContent& content, const TLineMapPrefs&
 QImage RenderLineMapImage(const LineMapContent& content, const TLineMapPrefs& prefs,
                           const LineMapDrawOptions& options, QString* warning = nullptr);
 
-// Where the start (1) or end (2) label of a stored line stands at zoom 1; none when the line
-// is not on the map or the label is not shown.
+// Where the start (1) or end (2) label of a stored line stands in the editor (zoom 1, without
+// the publishing style); none when the line is not on the map or the label is not shown.
 std::optional<QRect> LineLabelRect(const LineMapContent& content, const TLineMapPrefs& prefs,
                                    int lineID, int position);
 
