@@ -146,10 +146,15 @@ PublishedLayout LayOutPublishedMap(const LineMapContent& content, const TLineMap
             ordered.push_back(mark.To);
             mark.Box = !inOneRow(ordered);
         }
-        QRectF bounds = QRectF(mark.From, mark.To).normalized();
-        for (const QPointF& p : group.points)
-            bounds |= QRectF(p, QSizeF(0, 0));
-        mark.Bounds = bounds.adjusted(-radius, -radius, radius, radius);
+        double left = mark.From.x(), right = left, top = mark.From.y(), bottom = top;
+        for (const QPointF& p : group.points) {
+            left = std::min(left, p.x());
+            right = std::max(right, p.x());
+            top = std::min(top, p.y());
+            bottom = std::max(bottom, p.y());
+        }
+        mark.Bounds =
+            QRectF(QPointF(left - radius, top - radius), QPointF(right + radius, bottom + radius));
         obstacles.addBox(mark.Bounds);
         layout.Marks.push_back(mark);
     }

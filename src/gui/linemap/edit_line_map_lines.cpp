@@ -1372,40 +1372,40 @@ bool TfmEditLineMapLines::mapPressed(int x, int y) {
     drag_ = MouseDrag{};
     drag_.from = QPoint(x, y);
     if (const std::optional<MapPoint> start = DrawDragStart(state, editor_.prefs(), x, y)) {
-        drag_.kind = MouseDrag::Section;
+        drag_.kind = MouseDrag::DrawSection;
         drag_.start = *start;
     } else if (const int entry = StationEntryAt(state, x, y); entry >= 0) {
-        drag_.kind = MouseDrag::Station;
+        drag_.kind = MouseDrag::MoveStation;
         drag_.entry = entry;
     } else if (state.Page == MapEditorPage::LineText) {
         for (const int position : {1, 2}) {
             const std::optional<QRect> box =
                 LineLabelRect(editor_.content(), editor_.prefs(), state.LineID, position);
             if (box && box->adjusted(-2, -2, 2, 2).contains(x, y)) {
-                drag_.kind = MouseDrag::Label;
+                drag_.kind = MouseDrag::ShiftLabel;
                 drag_.entry = position;
                 drag_.box = *box;
             }
         }
     }
-    return drag_.kind != MouseDrag::None;
+    return drag_.kind != MouseDrag::NoDrag;
 }
 
 void TfmEditLineMapLines::mapDragged(int x, int y) {
-    if (drag_.kind == MouseDrag::None)
+    if (drag_.kind == MouseDrag::NoDrag)
         return;
     drag_.moved = drag_.moved || (QPoint(x, y) - drag_.from).manhattanLength() >= 4;
     if (!drag_.moved)
         return;
     const LineEditState& state = editor_.state();
     LineMapPreview::DragShape shape;
-    if (drag_.kind == MouseDrag::Section) {
+    if (drag_.kind == MouseDrag::DrawSection) {
         const MapPoint to = SnapDrag(drag_.start, x, y, editor_.prefs());
         shape.line = QLine(drag_.start.x, drag_.start.y, to.x, to.y);
         shape.color = colorToQColor(state.Drawing.Color);
         shape.width = std::max(state.Drawing.DrawWidth, 2);
         InfoStatusBar->showMessage(QStringLiteral("Drawing to [%1, %2]").arg(to.x).arg(to.y));
-    } else if (drag_.kind == MouseDrag::Station) {
+    } else if (drag_.kind == MouseDrag::MoveStation) {
         const int r = std::max(editor_.prefs().LineDrawWidth, 6) / 2 + 3;
         shape.box = QRect(x - r, y - r, 2 * r + 1, 2 * r + 1);
         shape.round = true;
@@ -1421,7 +1421,7 @@ void TfmEditLineMapLines::mapReleased(int x, int y) {
     const MouseDrag drag = drag_;
     drag_ = MouseDrag{};
     preview_->showDrag(std::nullopt);
-    if (drag.kind == MouseDrag::None)
+    if (drag.kind == MouseDrag::NoDrag)
         return;
     if (!drag.moved) {
         // A press without a drag is the click it would have been.
@@ -1430,17 +1430,17 @@ void TfmEditLineMapLines::mapReleased(int x, int y) {
     }
     const LineEditState& state = editor_.state();
     switch (drag.kind) {
-    case MouseDrag::Section:
+    case MouseDrag::DrawSection:
         push(MapEdits::drawSectionByDrag(drag.start, SnapDrag(drag.start, x, y, editor_.prefs())));
         break;
-    case MouseDrag::Station:
+    case MouseDrag::MoveStation:
         push(MapEdits::dragStation(drag.entry, x, y));
         break;
-    case MouseDrag::Label:
+    case MouseDrag::ShiftLabel:
         push(MapEdits::dragLabel(editor_.mapID(), state.LineID, drag.entry,
                                  int(state.Sections.size()), x - drag.from.x(), y - drag.from.y()));
         break;
-    case MouseDrag::None:
+    case MouseDrag::NoDrag:
         break;
     }
 }

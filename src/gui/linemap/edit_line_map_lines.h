@@ -136,7 +136,7 @@ private:
     QTimer* pendingClick_; // a left click on the map in station mode, not yet placed
     QPoint pendingClickAt_;
     struct MouseDrag {
-        enum Kind { None, Section, Station, Label } kind = None;
+        enum Kind { NoDrag, DrawSection, MoveStation, ShiftLabel } kind = NoDrag;
         QPoint from;    // where the press was
         MapPoint start; // the line end a section is drawn from
         int entry = -1; // the station entry, or the label's position (1 start, 2 end)
