@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFontMetricsF>
 
+#include <algorithm>
+
 namespace ruvitrax::test {
 namespace {
 
