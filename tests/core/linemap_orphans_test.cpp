@@ -86,8 +86,9 @@ TEST_F(LineMapOrphansTest, DeletingAStationTakesItsPlacesAndRulesOffEveryMap) {
         const QByteArray places = readBytes(path(QStringLiteral("lms_1.ptf")));
         for (const QByteArray& line : places.split('\n')) {
             const QList<QByteArray> cells = line.split(',');
-            if (cells.size() > 3)
+            if (cells.size() > 3) {
                 EXPECT_NE(cells[2].trimmed(), QByteArray::number(c.station)) << line.data();
+            }
         }
         TLineMapPrefs prefs;
         const LineMapContent map = readMap(kTownMap, prefs);
