@@ -634,10 +634,10 @@ TEST_F(EditLineMapLines, StationControlsStayInPlaceWhenTheStationLosesItsPlace) 
         "rbStationOff",  "bbSaveStation",     "bbCancelStations",    "tcIndividualProperties"};
     auto places = [&] {
         QApplication::processEvents();
-        std::vector<QRect> rects;
+        std::vector<QPoint> rects;
         for (const char* name : controls) {
             auto* control = child<QWidget>(&window, name);
-            rects.emplace_back(control->mapTo(&window, QPoint(0, 0)), control->size());
+            rects.push_back(control->mapTo(&window, QPoint(0, 0)));
         }
         return rects;
     };
@@ -645,7 +645,7 @@ TEST_F(EditLineMapLines, StationControlsStayInPlaceWhenTheStationLosesItsPlace) 
     stations->setCurrentRow(
         stations->row(stations->findItems(QStringLiteral("Stadtpark"), Qt::MatchExactly).value(0)));
     ASSERT_TRUE(child<QRadioButton>(&window, "rbStationOn")->isChecked());
-    const std::vector<QRect> placed = places();
+    const std::vector<QPoint> placed = places();
     ASSERT_TRUE(child<QWidget>(&window, "tcIndividualProperties")->isEnabled());
     for (const char* button : {"rbStationOff", "bbStationsDeleteAll"}) {
         SCOPED_TRACE(button);

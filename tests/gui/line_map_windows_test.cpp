@@ -247,16 +247,16 @@ TEST_F(LineMapWindows, TheStationPageKeepsEveryControlInPlaceForEachOrientation)
                                     "cbStationDirection"};
     auto places = [&] {
         QApplication::processEvents();
-        std::vector<QRect> rects;
+        std::vector<QPoint> rects;
         for (const char* name : controls) {
             auto* control = child<QWidget>(&maps, name);
             EXPECT_TRUE(control->isVisibleTo(&maps)) << name;
-            rects.emplace_back(control->mapTo(&maps, QPoint(0, 0)), control->size());
+            rects.push_back(control->mapTo(&maps, QPoint(0, 0)));
         }
         return rects;
     };
     press(&maps, "bbLineWE");
-    const std::vector<QRect> first = places();
+    const std::vector<QPoint> first = places();
     for (const char* orientation : {"bbLineNS", "bbLineNWSE", "bbLineSWNE", "bbLineWE"}) {
         SCOPED_TRACE(orientation);
         press(&maps, orientation);

@@ -206,7 +206,8 @@ bool nameInterchanges(LineMapEditor& editor) {
 }
 
 // Line labels that would stand under an interchange or a line end by the map's default: the
-// ring shows one label, at its end under Hauptbahnhof, moved left of the ring's way south-east;
+// ring shows one label, moved from its end at Hauptbahnhof to the inside of its first bend, so
+// that the interchange's name finds room below it;
 // line 2 ends in the Südkreuz symbol, line 4 starts under the one of Markt.
 struct LineLabels {
     const char* line;
@@ -217,7 +218,7 @@ struct LineLabels {
     int background; // -1: the line's colour of the project
 };
 const std::vector<LineLabels> kLineLabels = {
-    {"R", false, true, -30, 0, -1},
+    {"R", false, true, 40, 70, -1},
     {"2", true, false, 0, 0, -1},
     {"4", false, true, 0, 0, kLine4Color},
 };
