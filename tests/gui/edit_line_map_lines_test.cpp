@@ -125,6 +125,7 @@ TEST_F(EditLineMapLines, SelectAllAndDeselectAllChooseTheSectionsToMoveWithoutDe
     auto* selectAll = child<QPushButton>(&window, "bbDeleteSection");
     auto* deselectAll = child<QPushButton>(&window, "bbDeleteAllSections");
     EXPECT_EQ(selectAll->text(), QStringLiteral("Select all"));
+    EXPECT_EQ(deselectAll->text(), QStringLiteral("Deselect all"));
     for (const bool inRun : {false, true}) {
         SCOPED_TRACE(inRun ? "between the steps of a move" : "before the move starts");
         if (inRun)
