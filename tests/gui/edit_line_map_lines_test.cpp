@@ -612,9 +612,9 @@ TEST_F(EditLineMapLines, TheLabelColourBoxesWriteTheTextAndBackgroundColours) {
         EXPECT_EQ(stored.*c.color, chosen);
         EXPECT_FALSE(stored.*c.useLine);
         QTest::keySequence(&window, QKeySequence::Undo);
-        EXPECT_NE(ReadLineTextColors(map, line)->*c.color, chosen);
+        EXPECT_NE((*ReadLineTextColors(map, line)).*c.color, chosen);
         QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
-        EXPECT_EQ(ReadLineTextColors(map, line)->*c.color, chosen);
+        EXPECT_EQ((*ReadLineTextColors(map, line)).*c.color, chosen);
         EXPECT_EQ(colorBoxValue(c.box, c.box->currentIndex()), chosen);
     }
     press("btSaveLineText");
