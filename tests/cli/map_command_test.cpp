@@ -152,8 +152,11 @@ TEST_F(CliMap, AMapWithoutASizeIsRefusedWithThatCauseAlone) {
 
     const CliResult run = draw("Town map", "town.png");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.startsWith("ruvitrax map: The map is 0 x 0 pixels; its width and height "
-                                   "must be at least 1 pixel.\n"))
+    // The first line the command prints (Qt's own notes aside) names the cause.
+    const qsizetype first = run.err.indexOf("ruvitrax map:");
+    EXPECT_EQ(run.err.mid(first).section('\n', 0, 0),
+              "ruvitrax map: The map is 0 x 0 pixels; its width and height must be at least 1 "
+              "pixel.")
         << run.err.toStdString();
     EXPECT_FALSE(run.err.contains("far outside")) << run.err.toStdString();
     EXPECT_FALSE(QFile::exists(dir_.filePath("town.png")));
@@ -194,8 +197,8 @@ TEST(CliMapSample, DrawsTheSampleTownMapWithoutFaults) {
     ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
     EXPECT_EQ(list.out, "1\tLiniennetz Lindenau\t1600x960\t6 lines\n");
     const QString out = dir.filePath("sample.png");
-    const CliResult run = runRuvitrax(
-        {"map", project, "--map", "Liniennetz Lindenau", "--out", out, "--verbose"});
+    const CliResult run =
+        runRuvitrax({"map", project, "--map", "Liniennetz Lindenau", "--out", out, "--verbose"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_FALSE(run.err.contains("ruvitrax map:")) << run.err.toStdString(); // no faults
     // Drawn for publishing: every name found a place clear of lines, marks and other names.

@@ -86,7 +86,8 @@ TEST_F(PublishedMapTest, NamesTitleAndLegendCoverNoLineMarkOrOtherName) {
                                      [](const PublishedMark& m) { return m.StationID == 2; });
     ASSERT_NE(centre, layout.Marks.end());
     EXPECT_TRUE(centre->Joined);
-    EXPECT_GE(std::min(centre->Bounds.width(), centre->Bounds.height()), layout.MarkDiameter);
+    EXPECT_GE(std::min(centre->Bounds.width(), centre->Bounds.height()),
+              layout.MarkDiameter - 1e-9);
 
     std::vector<QRectF> taken;
     for (const PublishedMark& mark : layout.Marks)

@@ -171,6 +171,7 @@ TEST_F(LineMapWindows, SizesWithoutRoomOrTooLargeToHoldAreRefusedOnSave) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         messages.messages.clear();
+        test::clickEntry(list, QStringLiteral("Town map"));
         press(&maps, "btLineMapEdit");
         retype(&maps, c.field, QString::fromLatin1(c.text));
         press(&maps, "btSave");

@@ -745,8 +745,9 @@ void TfmEditLineNetworkPlans::btSaveClick() {
     btNewLineMap->setFocus();
     if (!changed)
         return;
-    // The changed look is seen in the editor at once, and the map's picture shows it too.
-    const int mapID = LineMapIdByName(selectedMapName());
+    // The changed look is seen in the editor at once, and the map's picture shows it too. The
+    // list has no selection while the settings are open, so the map is found by its name.
+    const int mapID = LineMapIdByName(aktMapPrefs_.Name);
     if (editorWindow_ && LineCount() > 0 && editorWindow_->openMap(mapID))
         runModal(*editorWindow_);
     LoadLineMapStationTables(mapID);
