@@ -22,7 +22,7 @@ void printUsage() {
                  "usage: ruvitrax map PROJECT.ppr --list\n"
                  "       ruvitrax map PROJECT.ppr --map NAME --out FILE.(png|jpg|bmp|svg|pdf)\n"
                  "         [--zoom FACTOR | --width PIXELS | --height PIXELS]\n"
-                 "         [--layers raster,image,lines,stations,interchanges]\n");
+                 "         [--layers raster,image,lines,stations,interchanges] [--verbose]\n");
 }
 
 struct MapArguments {
@@ -34,6 +34,7 @@ struct MapArguments {
     int width = 0;
     int height = 0;
     TShowElements layers = kShowPrintElements;
+    bool verbose = false;
 };
 
 bool valueOf(const QStringList& args, qsizetype& i, QString& value) {
@@ -89,6 +90,8 @@ bool parse(const QStringList& args, MapArguments& a) {
         double number = 0;
         if (option == QLatin1String("--list")) {
             a.list = true;
+        } else if (option == QLatin1String("--verbose")) {
+            a.verbose = true;
         } else if (option == QLatin1String("--map")) {
             if (!valueOf(args, i, a.map))
                 return false;
@@ -159,20 +162,28 @@ int findMap(const QString& name) {
     const int id = LineMapIdByName(name);
     if (id != -1)
         return id;
-    // A map may also be named by its ID.
+    // Map names are told apart without regard to case, as the map list keeps them; a map may
+    // also be named by its ID.
     bool isNumber = false;
     const int number = name.toInt(&isNumber);
-    if (!isNumber)
-        return -1;
     Tdm1& dm = dm1();
-    dm.cdsLineMaps.open();
-    dm.cdsLineMaps.setIndexName(QStringLiteral("idxID"));
-    const bool found = dm.cdsLineMaps.findKey({FieldValue(qint64(number))});
-    dm.cdsLineMaps.close();
-    return found ? number : -1;
+    Table& maps = dm.cdsLineMaps;
+    maps.open();
+    maps.setIndexName(QStringLiteral("idxID"));
+    int found = -1;
+    for (maps.first(); !maps.eof() && found == -1; maps.next()) {
+        const int mapID = int(maps.fieldByName(QStringLiteral("ID")).asInteger());
+        if (maps.fieldByName(QStringLiteral("Name"))
+                    .asString()
+                    .compare(name, Qt::CaseInsensitive) == 0 ||
+            (isNumber && mapID == number))
+            found = mapID;
+    }
+    maps.close();
+    return found;
 }
 
-int drawMap(const MapArguments& a) {
+int drawMap(const MapArguments& a, std::FILE* out) {
     const int mapID = findMap(a.map);
     if (mapID == -1) {
         std::fprintf(stderr, "ruvitrax map: the project has no map \"%s\"\n", qPrintable(a.map));
@@ -190,6 +201,11 @@ int drawMap(const MapArguments& a) {
     QString error;
     if (!LoadLineMapForDrawing(mapID, prefs, content, &error)) {
         std::fprintf(stderr, "ruvitrax map: %s\n", qPrintable(error));
+        return 1;
+    }
+    // A map without a size explains every fault of its drawing: say so alone.
+    if (const QString fault = LineMapSizeFault(prefs); !fault.isEmpty()) {
+        std::fprintf(stderr, "ruvitrax map: %s\n", qPrintable(fault));
         return 1;
     }
     for (const QString& problem : content.Problems)
@@ -225,6 +241,8 @@ int drawMap(const MapArguments& a) {
     options.Zoom = size.Zoom;
     options.Width = size.Width;
     options.Height = size.Height;
+    QStringList unplaced;
+    options.UnplacedNames = &unplaced;
     QString warning;
     if (!ExportLineMap(a.out, content, prefs, options, &error, &warning)) {
         std::fprintf(stderr, "ruvitrax map: %s\n", qPrintable(error));
@@ -232,6 +250,17 @@ int drawMap(const MapArguments& a) {
     }
     if (!warning.isEmpty())
         std::fprintf(stderr, "ruvitrax map: %s\n", qPrintable(warning));
+    if (a.verbose) {
+        std::fprintf(out, "%s: %dx%d pixels, %s\n", qPrintable(a.out), size.Width, size.Height,
+                     content.Style.AutoLabels ? "names placed automatically"
+                                              : "names placed by the map's rules");
+        if (content.Style.any())
+            std::fprintf(out, "label overlaps: %d\n", int(unplaced.size()));
+        else
+            std::fprintf(out, "label overlaps: not counted (the map has no publishing style)\n");
+        for (const QString& name : unplaced)
+            std::fprintf(out, "  no free place for \"%s\"\n", qPrintable(name));
+    }
     return 0;
 }
 
@@ -260,7 +289,7 @@ int runMapCommand(const QStringList& args, std::FILE* out) {
         }
         if (a.list)
             return listMaps(out);
-        return drawMap(a);
+        return drawMap(a, out);
     }
 }
 

@@ -1,9 +1,11 @@
 #include "linemap/line_map_content.h"
 
+#include "linemap/map_drawing_removal.h"
 #include "linemap/map_geometry.h"
 #include "store/data_module.h"
 #include "store/line_colors.h"
 #include "store/lookups.h"
+#include "store/network_reads.h"
 #include "store/project_loaders.h"
 #include "util/color_helpers.h"
 
@@ -100,7 +102,7 @@ QString lineLabel(const MapLine& line) {
                                : QStringLiteral("\"%1\"").arg(line.Name);
 }
 
-void readLines(LineMapContent& content, const TLineMapPrefs& prefs) {
+void readLines(LineMapContent& content, const TLineMapPrefs& prefs, const MapOrphans& orphans) {
     Tdm1& dm = dm1();
     std::map<int, LineRow> lineRows;
     {
@@ -208,12 +210,18 @@ void readLines(LineMapContent& content, const TLineMapPrefs& prefs) {
         if (!lineRows.count(id))
             lineIDs.push_back(id);
     std::sort(lineIDs.begin(), lineIDs.end());
+    std::erase_if(lineIDs, [&](int id) { return orphans.LineIDs.count(id) > 0; });
 
     const MapBounds bounds(prefs);
     for (const int id : lineIDs) {
         MapLine line;
         line.LineID = id;
         line.Name = LineNameById(id);
+        const QStringList stops = lineStationNames(id);
+        if (!stops.isEmpty()) {
+            line.FirstStop = stops.front();
+            line.LastStop = stops.back();
+        }
         const int defaultColor = GetDefaultLineColor(prefs, id);
         const auto row = lineRows.find(id);
         const LineRow drawing = row != lineRows.end() ? row->second : LineRow{};
@@ -349,7 +357,7 @@ const MapSection* nearestSection(const MapLine& line, int x, int y) {
     return nearest;
 }
 
-void readStations(LineMapContent& content, const TLineMapPrefs& prefs) {
+void readStations(LineMapContent& content, const TLineMapPrefs& prefs, const MapOrphans& orphans) {
     const MapBounds bounds(prefs);
     RowWalk rows(dm1().cdsLineMapStations, QStringLiteral("idxStationLine"));
     const int line = rows.position("LineID"), section = rows.position("LineSectionID"),
@@ -358,6 +366,8 @@ void readStations(LineMapContent& content, const TLineMapPrefs& prefs) {
     for (; !rows.atEnd(); rows.next()) {
         MapStationPlace place{rows.integer(station), rows.integer(line), rows.integer(section),
                               rows.integer(x), rows.integer(y)};
+        if (orphans.LineIDs.count(place.LineID) || orphans.StationIDs.count(place.StationID))
+            continue;
         const QString name =
             content.stationName(place.StationID).isEmpty()
                 ? QString::number(place.StationID)
@@ -459,9 +469,16 @@ LineMapContent ReadLineMapContent(int mapID, const TLineMapPrefs& prefs) {
             if (rows.integer(id) == mapID)
                 content.MapName = rows.text(name);
     }
-    readLines(content, prefs);
+    // The drawing of a line or station the project no longer has is left out, never drawn
+    // in a default colour with an empty name.
+    const MapOrphans orphans = FindMapOrphans(mapID);
+    content.Problems.append(MapOrphansDescription(orphans, QStringLiteral("%1 is left out.")));
+    if (!ReadLineMapStyle(mapID, content.Style))
+        content.Problems.append(
+            QStringLiteral("The file line_map_style.ptf cannot be read; the map is drawn plain."));
+    readLines(content, prefs, orphans);
     readNames(content);
-    readStations(content, prefs);
+    readStations(content, prefs, orphans);
     readRules(content);
     return content;
 }

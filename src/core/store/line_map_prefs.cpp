@@ -5,6 +5,8 @@
 #include "store/table_row_helpers.h"
 #include "util/color_helpers.h"
 
+#include <algorithm>
+
 namespace ruvitrax {
 
 namespace {
@@ -195,6 +197,33 @@ bool UpdateLineMapPrefs(int mapID, const TLineMapPrefs& prefs) {
         restoreCurrentRow(table, before);
     table.close();
     return false;
+}
+
+QString LineMapSizeFault(const TLineMapPrefs& prefs) {
+    if (prefs.Width < 1 || prefs.Height < 1)
+        return QStringLiteral("The map is %1 x %2 pixels; its width and height must be at least "
+                              "1 pixel.")
+            .arg(prefs.Width)
+            .arg(prefs.Height);
+    if (prefs.LineRasterWidth < 1)
+        return QStringLiteral("The map's raster width is %1 pixels; it must be at least 1 pixel.")
+            .arg(prefs.LineRasterWidth);
+    return {};
+}
+
+QString LineMapSizeChoiceFault(const TLineMapPrefs& prefs) {
+    if (const QString fault = LineMapSizeFault(prefs); !fault.isEmpty())
+        return fault;
+    if (prefs.Width > kMaxLineMapSide || prefs.Height > kMaxLineMapSide)
+        return QStringLiteral("The map is %1 x %2 pixels; its width and height may be at most "
+                              "%3 pixels each (print and export can enlarge it).")
+            .arg(prefs.Width)
+            .arg(prefs.Height)
+            .arg(kMaxLineMapSide);
+    if (prefs.LineRasterWidth > std::min(prefs.Width, prefs.Height))
+        return QStringLiteral("The raster width %1 is larger than the map's width or height.")
+            .arg(prefs.LineRasterWidth);
+    return {};
 }
 
 } // namespace ruvitrax

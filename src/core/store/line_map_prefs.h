@@ -103,6 +103,17 @@ struct TLineMapPrefs {
     bool operator==(const TLineMapPrefs&) const = default;
 };
 
+// The largest width or height the preferences give a new map: the editor holds the whole map
+// as one picture at scale 1. Larger outputs are made by zooming when the map is printed.
+inline constexpr int kMaxLineMapSide = 10000;
+
+// Why a map of these sizes cannot be drawn or edited at all: a width, height or raster below
+// one pixel. Empty when it can.
+QString LineMapSizeFault(const TLineMapPrefs& prefs);
+// The same, and the limits a size chosen in the preferences must keep: each side at most
+// kMaxLineMapSide pixels, the raster no wider than the smaller side.
+QString LineMapSizeChoiceFault(const TLineMapPrefs& prefs);
+
 // Fills `prefs` (all but Name) from the map's row of cdsLineMapPrefs; false when the map has
 // no row, leaving `prefs` as it was.
 bool ReadLineMapPrefs(int mapID, TLineMapPrefs& prefs);

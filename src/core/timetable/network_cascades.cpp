@@ -1,5 +1,6 @@
 #include "timetable/network_cascades.h"
 
+#include "linemap/map_drawing_removal.h"
 #include "store/data_module.h"
 #include "store/project_paths.h"
 #include "store/project_savers.h"
@@ -272,7 +273,9 @@ bool DeleteStationEverywhere(int stationId) {
     }
     st.remove();
     st.close();
-    return SaveStations();
+    if (!SaveStations())
+        return false;
+    return RemoveStationFromMaps(stationId);
 }
 
 bool DeleteLineStationsAndTimetables(int lineId) {
@@ -337,7 +340,8 @@ bool DeleteLineEverywhere(int lineId) {
     lines.close();
     if (!SaveLines())
         return false;
-    return DeleteLineStationsAndTimetables(lineId) && RemoveLineColor(lineId);
+    return DeleteLineStationsAndTimetables(lineId) && RemoveLineColor(lineId) &&
+           RemoveLineFromMaps(lineId);
 }
 
 bool SaveLineStationList(int lineId, const QList<int>& stationIds) {

@@ -14,6 +14,10 @@ bool LineMapEditor::openMap(int mapID) {
     TLineMapPrefs prefs;
     if (!ReadLineMapPrefs(mapID, prefs))
         return false;
+    if (const QString fault = LineMapSizeFault(prefs); !fault.isEmpty()) {
+        ShowMessage(fault);
+        return false;
+    }
     mapID_ = mapID;
     prefs_ = prefs;
     LoadLineMapStationTables(mapID);
