@@ -327,9 +327,25 @@ void FeedImport::addRuns() {
         // A trip with frequencies is the pattern of runs that start every headway.
         const int ownStart = kept.stops.front().departure;
         for (const FeedFrequency* f : frequencies[size_t(kept.trip)]) {
+            const qint64 count = (qint64(f->end) - f->start + f->headway - 1) / f->headway;
+            const qint64 taken =
+                std::min<qint64>(count, std::max(1, options_.maxTripsPerFrequency));
+            const QString where =
+                QStringLiteral("frequencies.txt line %1 (%2 trips)").arg(f->csvLine).arg(count);
+            if (taken < count)
+                summary_.warnings.add(
+                    QStringLiteral(
+                        "frequencies.txt rows of more than %1 trips cut to their first %1")
+                        .arg(taken),
+                    where);
+            else if (count > ImportOptions::kManyFrequencyTrips)
+                summary_.warnings.add(QStringLiteral("frequencies.txt rows of more than %1 trips")
+                                          .arg(ImportOptions::kManyFrequencyTrips),
+                                      where);
             std::vector<int> starts;
-            for (int start = f->start; start < f->end; start += f->headway)
-                starts.push_back(start);
+            starts.reserve(size_t(taken));
+            for (qint64 k = 0; k < taken; ++k)
+                starts.push_back(int(f->start + k * f->headway));
             // Whole minutes apart, every run is the first one shifted by whole minutes.
             const bool wholeMinutes = f->headway % 60 == 0;
             Run last;
