@@ -231,29 +231,35 @@ TEST(CliImportGtfs, AKilledImportLeavesNoProjectHalfWrittenAndTheNextImportClear
             EXPECT_TRUE(run.killed) << when << run.err.toStdString();
         }
     };
+    // Each run clears away what the run before it left and says so.
+    const QString removed = "ruvitrax import-gtfs: removed " + parent.filePath(".out-import-");
+    bool leftSome = false;
     int kills = 0;
     for (int step = 1;; ++step) {
         ASSERT_LT(step, 200);
         const CliResult run = runRuvitraxKilledAt(args, step);
         check(run, "step " + std::to_string(step));
+        EXPECT_EQ(run.err.contains(removed), leftSome) << step << run.err.toStdString();
+        EXPECT_LE(hidden().size(), 1) << step;
+        leftSome = !hidden().isEmpty();
         if (!run.killed)
             break;
-        ++kills;
+        kills += leftSome ? 1 : 0;
     }
-    for (int ms : {0, 15, 30, 45, 60, 90})
+    EXPECT_GE(kills, 3) << "kill points before the project is moved into place";
+    for (int ms : {0, 15, 30, 45, 60, 90}) {
         check(runRuvitraxKilledAfter(args, ms), std::to_string(ms) + " ms");
-    const qsizetype left = hidden().size();
-    ASSERT_GE(left, kills - 2) << "every kill before the move leaves its folder";
+        EXPECT_LE(hidden().size(), 1) << ms;
+    }
 
     // The next import into the same parent folder, of another project, clears them away.
+    runRuvitraxKilledAt(args, 1);
+    ASSERT_EQ(hidden().size(), 1);
     const CliResult next =
         runRuvitrax({"import-gtfs", fixture("express"), parent.filePath("b/B.ppr")});
     ASSERT_EQ(next.exitCode, 0) << next.err.toStdString();
-    EXPECT_EQ(next.err.count("left by an import that did not finish"), left)
-        << next.err.toStdString();
-    EXPECT_TRUE(
-        next.err.contains("ruvitrax import-gtfs: removed " + parent.filePath(".out-import-")))
-        << next.err.toStdString();
+    EXPECT_EQ(next.err.count("left by an import that did not finish"), 1) << next.err.toStdString();
+    EXPECT_TRUE(next.err.contains(removed)) << next.err.toStdString();
     EXPECT_EQ(hidden(), QStringList());
 }
 
