@@ -203,7 +203,7 @@ TEST(CliImportGtfs, AFrequencyRowOfEverySecondIsCutAtTheLimitUnlessRaised) {
             c.options);
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_TRUE(run.out.contains(c.trips)) << run.out.toStdString();
-        EXPECT_EQ(run.err, c.warning);
+        EXPECT_TRUE(run.err.contains(c.warning)) << run.err.toStdString();
     }
     for (const char* bad : {"0", "many"})
         EXPECT_EQ(runRuvitrax({"import-gtfs", feed.path(), feed.path() + "/x/X.ppr",

@@ -224,7 +224,8 @@ TEST(CliWebsite, KilledAfterAnyDelayTheFolderIsTheOldSiteOrTheNewOne) {
 TEST(CliWebsite, AFailedCopyLeavesTheOldSiteAsItWas) {
     SiteUpdate update;
     // A folder where tt_1.ptf should go: the files before it in the list are copied by then.
-    QDir(update.site()).mkpath("tt_1.ptf/kept");
+    ASSERT_TRUE(QFile::remove(QDir(update.site()).filePath("tt_1.ptf")));
+    ASSERT_TRUE(QDir(update.site()).mkpath("tt_1.ptf/kept"));
     const Snapshot before = folderSnapshot(update.site());
     const CliResult run = runRuvitrax({"website", update.project(), update.site()});
     EXPECT_EQ(run.exitCode, 1);

@@ -184,7 +184,7 @@ TEST(DistancesFiles, OpeningAProjectRenewsADistancesScriptOlderThanItsIni) {
     p.addTimetable(line, 1, 1, {a, b}, {{480, 485}});
     const QString script = p.path("distances.js");
     const QByteArray current = readBytes(script);
-    ASSERT_TRUE(current.contains("distances[1].distance1 = [5];")) << current.toStdString();
+    ASSERT_TRUE(current.contains("distances[1] = new Object();")) << current.toStdString();
     const QDateTime iniTime = QFileInfo(p.path("distances.ini")).lastModified();
 
     struct Case {

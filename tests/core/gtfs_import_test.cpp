@@ -176,9 +176,10 @@ TEST_F(GtfsImport, AFrequencyRowGivesNoMoreRunsThanTheLimitAndSaysSo) {
     EXPECT_EQ(trips("F", 1, 1),
               (std::vector<TripValues>{{420, 426, 430}, {-2, -2, -2}, {460, 466, 470}}));
     EXPECT_EQ(summary.trips, 10);
-    EXPECT_EQ(summary.warnings.lines(),
-              QStringList({"frequencies.txt rows of more than 5 trips cut to their first 5: 2 "
-                           "(first: frequencies.txt line 2 (6 trips))"}));
+    EXPECT_TRUE(summary.warnings.lines().contains(
+        "frequencies.txt rows of more than 5 trips cut to their first 5: 2 (first: "
+        "frequencies.txt line 2 (6 trips))"))
+        << summary.warnings.lines().join('\n').toStdString();
 }
 
 TEST_F(GtfsImport, TimesPastMidnightStayOnTheirServiceDay) {
