@@ -124,10 +124,8 @@ public:
         writeFile(QDir(site()).filePath("images/vehicle.gif"), "the user's own picture");
         writeFile(QDir(site()).filePath(".htaccess"), "Options -Indexes\n");
         old_ = folderSnapshot(site());
-        for (const char* name : {"stations.ptf", "tt_1.ptf", "tt_9.ptf"}) {
-            const QString path = projectFile(name);
-            writeFile(path, readFile(path) + "\r\n");
-        }
+        const QString stations = projectFile("stations.ptf");
+        writeFile(stations, readFile(stations).replace("Hauptbahnhof", "Hbf"));
         QDir(projectFile("images")).mkpath(".");
         writeFile(projectFile("images/line_map_9.jpg"), QByteArray(3 << 20, 'j'));
         // What a publish that runs to its end gives.
