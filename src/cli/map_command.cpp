@@ -55,6 +55,19 @@ bool positiveNumber(const QString& option, const QString& text, double& value) {
     return false;
 }
 
+// Sizes in pixels: a fraction would be cut to a size of its own (0.5 to no size at all).
+bool wholePixels(const QString& option, const QString& text, double& value) {
+    bool ok = false;
+    const int pixels = text.trimmed().toInt(&ok);
+    if (ok && pixels >= 1 && pixels <= 1'000'000) {
+        value = pixels;
+        return true;
+    }
+    std::fprintf(stderr, "ruvitrax map: %s takes a whole number of pixels from 1\n",
+                 qPrintable(option));
+    return false;
+}
+
 bool parseLayers(const QString& text, TShowElements& layers) {
     static const std::pair<const char*, TShowElement> names[] = {
         {"raster", SHOW_RASTER},
@@ -79,6 +92,12 @@ bool parseLayers(const QString& text, TShowElements& layers) {
             return false;
         }
     }
+    // Drawing nothing at all is never what was meant.
+    if (layers == 0) {
+        std::fprintf(stderr, "ruvitrax map: --layers names no layer (raster, image, lines, "
+                             "stations, interchanges)\n");
+        return false;
+    }
     return true;
 }
 
@@ -100,7 +119,9 @@ bool parse(const QStringList& args, MapArguments& a) {
                 return false;
         } else if (option == QLatin1String("--zoom") || option == QLatin1String("--width") ||
                    option == QLatin1String("--height")) {
-            if (!valueOf(args, i, value) || !positiveNumber(option, value, number))
+            const bool pixels = option != QLatin1String("--zoom");
+            if (!valueOf(args, i, value) || !(pixels ? wholePixels(option, value, number)
+                                                     : positiveNumber(option, value, number)))
                 return false;
             ++sizeOptions;
             if (option == QLatin1String("--zoom"))

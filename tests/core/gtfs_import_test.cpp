@@ -224,6 +224,24 @@ TEST_F(GtfsImport, FrequencyPeriodsEndWhateverTheirHeadway) {
         << joined(summary.warnings.lines());
 }
 
+TEST_F(GtfsImport, AFrequencyRowGivesNoMoreRunsThanTheLimitAndSaysSo) {
+    gtfs::ImportOptions options;
+    options.maxTripsPerFrequency = 5;
+    const gtfs::ImportSummary summary = import("frequencies", options);
+    // Every 7.5 minutes from 07:00 would be eight runs: the first five are taken.
+    const std::vector<TripValues> back = trips("F", 1, 2);
+    ASSERT_EQ(back.size(), 5u);
+    EXPECT_EQ(back[4], (TripValues{450, 454, 460}));
+    // The row of six runs every 10 minutes is cut as well, to an interval row of five.
+    EXPECT_EQ(trips("F", 1, 1),
+              (std::vector<TripValues>{{420, 426, 430}, {-2, -2, -2}, {460, 466, 470}}));
+    EXPECT_EQ(summary.trips, 10);
+    EXPECT_TRUE(summary.warnings.lines().contains(
+        "frequencies.txt rows of more than 5 trips cut to their first 5: 2 (first: "
+        "frequencies.txt line 2 (6 trips))"))
+        << summary.warnings.lines().join('\n').toStdString();
+}
+
 TEST_F(GtfsImport, TimesPastMidnightStayOnTheirServiceDay) {
     const gtfs::ImportSummary summary = import("past_midnight");
     EXPECT_EQ(trips("N1", 1, 1), (std::vector<TripValues>{{1430, 1445, 1460}, {2860, 2875, -1}}));

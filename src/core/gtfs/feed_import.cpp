@@ -477,8 +477,24 @@ void FeedImport::addRuns() {
             // near the largest int cannot wrap the start back below the end.
             Block block{-1, 0, f->headway};
             const qint64 end = std::min<qint64>(f->end, qint64(kLastMinute + 1) * 60);
-            for (qint64 start = f->start; start < end; start += f->headway, ++block.count) {
-                const int run = runAt(int(start) - ownStart);
+            const qint64 count =
+                std::max<qint64>(0, (end - f->start + f->headway - 1) / f->headway);
+            const qint64 taken =
+                std::min<qint64>(count, std::max(1, options_.maxTripsPerFrequency));
+            const QString where =
+                QStringLiteral("frequencies.txt line %1 (%2 trips)").arg(f->csvLine).arg(count);
+            if (taken < count)
+                summary_.warnings.add(
+                    QStringLiteral(
+                        "frequencies.txt rows of more than %1 trips cut to their first %1")
+                        .arg(taken),
+                    where);
+            else if (count > ImportOptions::kManyFrequencyTrips)
+                summary_.warnings.add(QStringLiteral("frequencies.txt rows of more than %1 trips")
+                                          .arg(ImportOptions::kManyFrequencyTrips),
+                                      where);
+            for (qint64 k = 0; k < taken; ++k, ++block.count) {
+                const int run = runAt(int(f->start + k * f->headway) - ownStart);
                 if (block.firstRun < 0)
                     block.firstRun = run;
             }

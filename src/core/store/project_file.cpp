@@ -10,6 +10,7 @@
 #include "store/project_table_files.h"
 #include "store/ptf_table_io.h"
 #include "store/unreadable_files.h"
+#include "timetable/distances_script.h"
 #include "util/messages.h"
 
 #include <QDateTime>
@@ -112,6 +113,9 @@ bool LoadProject(const QString& path, ProjectAccess access) {
         EmptyDayGroups();
 
     loadFolderTables();
+    // A write of the two distance files cut off between them left distances.js behind.
+    if (access == ProjectAccess::Edit)
+        RefreshDistancesScript(ProjectDir());
     return projectRead;
 }
 

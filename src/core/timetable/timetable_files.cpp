@@ -53,14 +53,6 @@ int LineConnectionIdOf(int lineId, int dayGroupId, int direction) {
     return id;
 }
 
-namespace {
-
-bool writeDistancesScriptFor(const IniFile& ini) {
-    return WriteDistancesScript(ini, ProjectDir());
-}
-
-} // namespace
-
 QString timetableConnectionsFileName(int lineId) {
     return QStringLiteral("ttc_%1.ptf").arg(lineId);
 }
@@ -187,7 +179,7 @@ bool StoreDistanceSections(const DistanceSections& sections) {
         return false;
     for (const auto& [id, section] : sections)
         writeDistanceSection(ini, id, section);
-    return ini.save() && writeDistancesScriptFor(ini);
+    return SaveDistancesFiles(ini, ProjectDir());
 }
 
 namespace {
@@ -224,7 +216,7 @@ bool ComputeDistanceSectionsFromFiles(const QList<int>& lineConnectionIds) {
             break;
         }
     }
-    return ini.save() && writeDistancesScriptFor(ini) && ok;
+    return SaveDistancesFiles(ini, ProjectDir()) && ok;
 }
 
 QList<int> RecomputeDistanceSections(const QList<int>& lineConnectionIds, bool* written) {
@@ -238,7 +230,7 @@ QList<int> RecomputeDistanceSections(const QList<int>& lineConnectionIds, bool* 
     for (int id : lineConnectionIds)
         if (!computeSectionInto(ini, id))
             failed.append(id);
-    const bool ok = ini.save() && writeDistancesScriptFor(ini);
+    const bool ok = SaveDistancesFiles(ini, ProjectDir());
     if (written)
         *written = ok;
     return failed;
@@ -453,7 +445,7 @@ bool EraseDistanceSections(const QList<int>& lineConnectionIds) {
         return false;
     for (int id : lineConnectionIds)
         ini.eraseSection(QString::number(id));
-    return ini.save() && writeDistancesScriptFor(ini);
+    return SaveDistancesFiles(ini, ProjectDir());
 }
 
 bool removeStationFromLineTimetables(int lineId, int stationId, DistanceSections& sections) {

@@ -129,8 +129,8 @@ QList<WebsiteFile> viewerSiteFiles(const QString& workDir, const QList<WebsiteFi
 
 bool WebsiteFilesWithViewerData(bool withProjectData, bool withViewerFiles,
                                 const QString& targetDir, const QString& workDir,
-                                QList<WebsiteFile>* files, QString* error) {
-    *files = WebsiteCopyList(withProjectData, withViewerFiles);
+                                QList<WebsiteFile>* files, QString* error, QStringList* skipped) {
+    *files = WebsiteCopyList(withProjectData, withViewerFiles, skipped);
     const auto isSiteFile = [](const WebsiteFile& f) { return f.target == kSiteFile; };
     if (!withProjectData) {
         if (QFileInfo(QDir(targetDir).filePath(kSiteFile)).isFile())
