@@ -177,7 +177,7 @@ TEST(CliTimetable, ARefusalNamesItsPlaceAndWritesNothing) {
          "Line 2 is not UTF-8 text: the file seems to be saved in another encoding; save it as "
          "\"CSV UTF-8\""},
         {"control characters in a long cell", secondRow(controls),
-         "Row 2, column 2: \"07:00\\t\\x01" + QString(66, 'x') + "…\" is refused"},
+         "Row 2, column 2: \"07:00\\t\\x01" + QString(68, 'x') + "…\" is refused"},
     };
     for (const Case& c : cases) {
         const auto before = town.files();

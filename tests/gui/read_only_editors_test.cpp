@@ -73,7 +73,9 @@ TEST_F(ReadOnlyEditors, AWindowOnlyShowsWhileAFileItWritesCouldNotBeRead) {
                 auto* control = window->findChild<QWidget*>(name);
                 ASSERT_TRUE(control) << name.toStdString();
                 EXPECT_FALSE(control->isEnabled()) << name.toStdString();
-                test::clickOn(control);
+                // A window may also hide what it cannot do; a shown control is clicked anyway.
+                if (control->isVisible())
+                    test::clickOn(control);
             }
             auto* notice = window->findChild<QLabel*>("lReadOnly");
             ASSERT_TRUE(notice);
