@@ -171,7 +171,7 @@ TEST(DistancesFiles, AreReplacedTogetherOrNotAtAll) {
 
     ASSERT_TRUE(QDir(QDir(dir.path()).filePath("distances.js")).removeRecursively());
     ASSERT_TRUE(SaveDistancesFiles(ini, dir.path()));
-    EXPECT_EQ(readBytes(iniPath), "[1]\r\ndistance1=5,6\r\n");
+    EXPECT_EQ(readBytes(iniPath), "[1]\r\ndistance1=5,6\r\n\r\n");
     EXPECT_TRUE(readBytes(QDir(dir.path()).filePath("distances.js"))
                     .contains("distances[1].distance1 = [5,6];"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),

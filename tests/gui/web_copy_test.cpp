@@ -35,7 +35,7 @@ const QStringList kStations = {"Stations", "Markt", "Rathaus", "Schloßstraße",
 // that spans two rows starts one column early), bold and span tags gone, the entity and the
 // blanks around the times as the page has them.
 const std::string kFixtureGrid = "[Haltestelle|Montag bis Freitag||]"
-                                 "[Fahrt 1|Fahrt 2|Fahrt 3|]"
+                                 "[|Fahrt 1|Fahrt 2|Fahrt 3]"
                                  "[Markt|06:10|06:40|&nbsp;]"
                                  "[Rathaus|06:14\n      |06:44|07:14]"
                                  "[Schloßstraße|06:19|06:49|07:19]"

@@ -1,6 +1,7 @@
 #include "util/file_pair.h"
 
 #include "util/kill_point.h"
+#include "util/safe_file.h"
 
 #include <QSaveFile>
 
@@ -29,6 +30,10 @@ bool writeWhole(QSaveFile& file, const QByteArray& bytes, QString* error) {
 
 bool writeFilePairSafely(const QString& firstPath, const QByteArray& firstBytes,
                          const QString& secondPath, const QByteArray& secondBytes, QString* error) {
+    // A folder built apart is synced once when complete; the pair needs no syncs of its own.
+    if (unsyncedWritesActive())
+        return writeFileSafely(firstPath, firstBytes, error) &&
+               writeFileSafely(secondPath, secondBytes, error);
     // The second is written after the first: in a complete pair it is never the older one.
     QSaveFile first(firstPath);
     QSaveFile second(secondPath);

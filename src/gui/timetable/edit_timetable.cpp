@@ -179,6 +179,7 @@ TfmEditTimeTable::TfmEditTimeTable(QWidget* parent) : TEditorWindow(parent) {
     // Only a change shows the save button: typing, or a step done, undone or redone. Moving
     // the cursor rewrites a cell to the text it had and changes nothing.
     session_.onTyped = [this] { markChanged(); };
+    sgTimeTable->onEditorTyped = [this] { markChanged(); };
     connect(&session_.undoStack(), &QUndoStack::indexChanged, this, [this] { markChanged(); });
 
     sgTimeTable->onLeave = [this](const QModelIndex& left, bool byEnter) {
