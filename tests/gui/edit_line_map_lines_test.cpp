@@ -479,8 +479,9 @@ TEST_F(EditLineMapLines, AsksTheDirectionWithTheLineEndsNamedAndTakesAColourOfIt
     } asker;
     asker.area = child<QScrollArea>(&window, "sbPreview");
     window.resize(900, 700);
-    asker.area->horizontalScrollBar()->setValue(asker.area->horizontalScrollBar()->maximum());
-    asker.area->verticalScrollBar()->setValue(0);
+    // Scrolled to the left and the bottom, away from the line's eastern end.
+    asker.area->horizontalScrollBar()->setValue(0);
+    asker.area->verticalScrollBar()->setValue(asker.area->verticalScrollBar()->maximum());
     ScopedMessageSink guard(nullptr, &asker);
     chooseLine(QStringLiteral("5"));
     press("bbEditStations");
@@ -497,10 +498,13 @@ TEST_F(EditLineMapLines, AsksTheDirectionWithTheLineEndsNamedAndTakesAColourOfIt
         question.contains(QStringLiteral("\"%1\"").arg(state.Stations.front().StationName)));
     EXPECT_TRUE(question.contains(QStringLiteral("\"%1\"").arg(state.Stations.back().StationName)));
     EXPECT_TRUE(question.contains(QStringLiteral("500/880"))) << question.toStdString();
-    EXPECT_TRUE(asker.inSight.contains(firstSection.StartX, firstSection.StartY))
-        << asker.inSight.x() << "," << asker.inSight.y();
-    EXPECT_TRUE(asker.inSight.contains(lastSection.EndX, lastSection.EndY))
-        << asker.inSight.x() << "," << asker.inSight.y();
+    // The preview is narrower than the line: the middle between its ends is in sight.
+    const QPoint middle = (QPoint(firstSection.StartX, firstSection.StartY) +
+                           QPoint(lastSection.EndX, lastSection.EndY)) /
+                          2;
+    EXPECT_TRUE(asker.inSight.contains(middle))
+        << asker.inSight.x() << "," << asker.inSight.y() << " " << asker.inSight.width() << "x"
+        << asker.inSight.height();
     // Yes: the line counts as drawn against its stations, Flughafen goes to the end of the line.
     const TLineStation& first = window.editor().state().Stations.front();
     EXPECT_EQ((MapPoint{first.X, first.Y}), (MapPoint{500, 880}));

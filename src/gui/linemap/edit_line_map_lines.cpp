@@ -400,8 +400,12 @@ TfmEditLineMapLines::TfmEditLineMapLines(QWidget* parent) : QDialog(parent) {
                 QRect(QPoint(first.StartX, first.StartY), QPoint(last.EndX, last.EndY))
                     .normalized();
             const QPoint centre = ends.center();
-            scrollPreview->ensureVisible(centre.x(), centre.y(), ends.width() / 2 + 60,
-                                         ends.height() / 2 + 30);
+            // Margins past half the view would push the middle out of it when the ends do
+            // not both fit: then the middle between them is what is shown.
+            const QSize view = scrollPreview->viewport()->size();
+            scrollPreview->ensureVisible(centre.x(), centre.y(),
+                                         std::min(ends.width() / 2 + 60, view.width() / 2),
+                                         std::min(ends.height() / 2 + 30, view.height() / 2));
         }
         preview_->repaint();
         const bool swapped = AskQuestion(question) == Answer::Yes;
