@@ -215,7 +215,8 @@ TEST(ResultViews, TheTableKeepsItsHeadingsInSightWhileItsTimesScroll) {
         const QSize size = shown.size();
         // The station column: the stations of the rows scrolled into sight.
         const int stationWidth = 60;
-        const int headerHeight = 19;
+        // The header's rows with the grid line under them, which stays over the scrolled rows.
+        const int headerHeight = 20;
         EXPECT_EQ(shown.copy(0, headerHeight, stationWidth, size.height() - headerHeight),
                   whole.copy(0, headerHeight + down->value(), stationWidth,
                              size.height() - headerHeight));
