@@ -34,12 +34,20 @@ bench: deps
 	./build/release/bin/timetable_bench
 	./build/release/bin/gtfs_bench
 
+# Every fuzz target for FUZZ_SECONDS each, one after the other, each growing its own corpus in
+# fuzz/corpus-run from its seeds. What a target finds lands as crash-*, leak-* or timeout-*.
 FUZZ_SECONDS ?= 600
+FUZZ_TARGETS ?= ptf html_scan line_map timetable_csv gtfs_feed project
 fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
-	mkdir -p fuzz/corpus-run
-	UBSAN_OPTIONS=halt_on_error=1 ./build/fuzz/bin/ptf_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 fuzz/corpus-run fuzz/corpus
+	for target in $(FUZZ_TARGETS); do \
+		mkdir -p fuzz/corpus-run/$$target && \
+		QT_QPA_PLATFORM=offscreen ./build/fuzz/bin/$${target}_fuzz -max_total_time=$(FUZZ_SECONDS) \
+			-timeout=10 -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1 \
+			$$( [ -f fuzz/$$target.dict ] && echo -dict=fuzz/$$target.dict ) \
+			fuzz/corpus-run/$$target fuzz/corpus/$$target || exit 1; \
+	done
 
 SOURCES = find src tests bench fuzz tools \( -name '*.cpp' -o -name '*.h' \) -not -path '*/node_modules/*'
 

@@ -1,8 +1,11 @@
 // The planner on generated towns of 100 to 2,000 stations: building the search data (the sparse
 // closure, and its ratio against the passes over every triple of stations), and the time of
 // single queries with the query window's default limits and with the deepest search, and of the
-// exact search on the same queries.
+// exact search on the same queries. And how soon a cancel takes effect in the deepest search the
+// query window offers (depth 1000, nine changes, a thousand connections, no time limit) on the
+// town of `ruvitrax generate --stations 2000 --lines 200 --trips-per-hour 6` (goal: 0.2 s).
 
+#include "big_town.h"
 #include "generator/network_generator.h"
 #include "planner/build_search_data.h"
 #include "planner/day_selection.h"
@@ -209,8 +212,69 @@ void BM_Query(benchmark::State& state) {
     queryTimes[{stations, depth}] = {wall[wall.size() / 2], wall[wall.size() * 95 / 100]};
 }
 
+// Records when the search lets the front end process its events, and cancels once the search
+// has run for `cancelAfterMs`.
+class CancelAfter : public ProgressCallback {
+public:
+    explicit CancelAfter(double cancelAfterMs) : cancelAfterMs_(cancelAfterMs) {}
+    bool step() override {
+        const double now = wallMilliseconds();
+        if (last_ >= 0)
+            longestGap = std::max(longestGap, now - last_);
+        last_ = now;
+        if (start < 0)
+            start = now;
+        if (pressedAt < 0 && now - start >= cancelAfterMs_) {
+            pressedAt = now;
+            return false;
+        }
+        return true;
+    }
+    double start = -1;
+    double pressedAt = -1;
+    double longestGap = 0;
+
+private:
+    double cancelAfterMs_;
+    double last_ = -1;
+};
+
+void BM_CancelDeepSearch(benchmark::State& state) {
+    static QTemporaryDir folder;
+    static const QString project = generateBigTown(folder.path());
+    if (ProjectFile() != project)
+        LoadProject(project);
+    RecordingMessageSink quiet;
+    ScopedMessageSink guard(&quiet);
+    TPlanner planner;
+    planner.BuildSearchData();
+    const TSetting setting = bigTownQuery();
+    double returned = 0;
+    double gap = 0;
+    for (auto _ : state) {
+        CancelAfter cancel(double(state.range(0)));
+        planner.setProgressCallback(&cancel);
+        planner.SearchConnections(setting);
+        const double end = wallMilliseconds();
+        planner.setProgressCallback(nullptr);
+        returned = cancel.pressedAt < 0 ? -1 : end - cancel.pressedAt;
+        gap = cancel.longestGap;
+    }
+    // A cancel pressed just after the front end looked waits for the next look, then for the
+    // search to unwind.
+    state.counters["cancel_to_return_ms"] = returned;
+    state.counters["longest_gap_ms"] = gap;
+    state.counters["worst_cancel_ms"] = gap + std::max(returned, 0.0);
+}
+
 } // namespace
 
+BENCHMARK(BM_CancelDeepSearch)
+    ->Arg(500)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildSearchData)
     ->Args({2000, int(DistanceClosure::Least)})
     ->Args({400, int(DistanceClosure::Least)})

@@ -1,18 +1,30 @@
 // The result views with many results: 50 connections of 6 legs each over a pool of stations and
 // lines, each view laid out and drawn into a 2,000 x 1,500 picture (goal: under 50 ms each).
+// And the connection table of the exact search's 369 connections on the generated town of 2,000
+// stations and 200 lines (ruvitrax generate --stations 2000 --lines 200 --trips-per-hour 6):
+// opened as a window draws it, only the part in sight (goal: under 200 ms), against the whole
+// picture the window used to draw.
 
+#include "big_town.h"
 #include "planner/found_connections.h"
+#include "planner/planner.h"
 #include "planner/result_view_names.h"
 #include "planner/result_view_pictures.h"
+#include "store/project_paths.h"
+#include "util/picture_export.h"
 
 #include "benchmarks_with_fonts.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 
 using namespace ruvitrax;
@@ -117,7 +129,68 @@ void BM_GraphicSchedule(benchmark::State& state) {
     drawInto(state, schedule);
 }
 
+// The exact search's connections from Fountain Corner to Market Green 5 on working days at
+// 07:00 with up to nine changes and a thousand connections.
+struct BigTownResults {
+    QTemporaryDir folder;
+    TPlanner planner;
+    TSetting setting;
+    ResultViewNames names;
+    ResultViewInput input;
+
+    BigTownResults() {
+        SetProgramDir(QCoreApplication::applicationDirPath());
+        generateBigTown(folder.path());
+        planner.BuildSearchData();
+        setting = bigTownQuery();
+        setting.ExactSearch = true;
+        planner.SearchConnections(setting);
+        names = ResultViewNamesFromProject(planner.FoundConnections);
+        input.Found = &planner.FoundConnections;
+        input.Names = &names;
+        input.RequestedMinutes = setting.startMinutes();
+    }
+};
+
+const BigTownResults& bigTown() {
+    static const BigTownResults r;
+    return r;
+}
+
+// What the window holds on screen: its table area at the window's first size.
+const QSize kTableWindow(782, 522);
+
+void BM_BigTableInSight(benchmark::State& state) {
+    const BigTownResults& town = bigTown();
+    const int count = int(town.planner.FoundConnections.size());
+    QImage screen(kTableWindow, QImage::Format_RGB32);
+    for (auto _ : state) {
+        const TTableView settings = DefaultTableView(count);
+        const TConnectionTableLayout layout = ConnectionTableLayout(town.input, settings);
+        QPainter painter(&screen);
+        DrawConnectionTableView(painter, layout, town.input, settings, QPoint(), kTableWindow);
+        painter.end();
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+    state.counters["connections"] = count;
+}
+
+void BM_BigTableWholePicture(benchmark::State& state) {
+    const BigTownResults& town = bigTown();
+    const int count = int(town.planner.FoundConnections.size());
+    for (auto _ : state) {
+        const ResultViewPicture picture =
+            ConnectionTablePicture(town.input, DefaultTableView(count));
+        const QImage image = RenderPicture(picture.Size, picture.Paint, Qt::white);
+        benchmark::DoNotOptimize(image.constBits());
+        state.counters["picture_mb"] = double(image.sizeInBytes()) / (1024 * 1024);
+    }
+    state.counters["connections"] = count;
+}
+
 BENCHMARK(BM_ConnectionTable)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_BigTableInSight)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_BigTableWholePicture)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_BarChart)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_GraphicSchedule)->Unit(benchmark::kMillisecond)->Repetitions(5);
 

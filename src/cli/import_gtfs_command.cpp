@@ -4,14 +4,16 @@
 #include "gtfs/feed_source.h"
 #include "store/project_paths.h"
 #include "store/web_loader.h"
+#include "util/kill_point.h"
 #include "util/messages.h"
 #include "util/safe_file.h"
+#include "util/work_folder.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <unistd.h>
@@ -21,8 +23,12 @@ namespace ruvitrax::cli {
 namespace {
 
 void printUsage() {
-    std::fprintf(stderr, "usage: ruvitrax import-gtfs FEED(.zip|FOLDER) OUT/NAME.ppr "
-                         "[--week-of YYYY-MM-DD] [--route-type N...] [--agency ID]\n");
+    std::fprintf(stderr,
+                 "usage: ruvitrax import-gtfs FEED(.zip|FOLDER) OUT/NAME.ppr "
+                 "[--week-of YYYY-MM-DD] [--route-type N...] [--agency ID]\n"
+                 "       [--max-frequency-trips N]   runs taken from one frequencies.txt "
+                 "row (default %d)\n",
+                 gtfs::ImportOptions::kManyFrequencyTrips);
 }
 
 bool isNumber(const QString& text) {
@@ -63,6 +69,15 @@ bool parse(const QStringList& args, ImportArguments& a) {
             }
             if (!any) {
                 std::fprintf(stderr, "ruvitrax import-gtfs: --route-type needs numbers\n");
+                return false;
+            }
+        } else if (arg == QLatin1String("--max-frequency-trips")) {
+            bool ok = false;
+            a.options.maxTripsPerFrequency = i + 1 < args.size() ? args[++i].toInt(&ok) : 0;
+            if (!ok || a.options.maxTripsPerFrequency < 1) {
+                std::fprintf(stderr,
+                             "ruvitrax import-gtfs: --max-frequency-trips needs a whole number "
+                             "from 1\n");
                 return false;
             }
         } else if (arg == QLatin1String("--agency")) {
@@ -147,15 +162,21 @@ int runImportGtfsCommand(const QStringList& args, std::FILE* out) {
                      qPrintable(parent));
         return 1;
     }
+    // Imports that were killed or crashed left their hidden folders here; they go first.
+    for (const QString& name : RemoveStaleWorkFolders(parent, QStringLiteral("import")))
+        std::fprintf(stderr,
+                     "ruvitrax import-gtfs: removed %s, left by an import that did not "
+                     "finish\n",
+                     qPrintable(QDir::toNativeSeparators(QDir(parent).filePath(name))));
     // The project grows in a hidden folder beside its place and moves there only when it is
     // complete, so that a failed import leaves nothing half-written.
-    QTemporaryDir work(QDir(parent).filePath(
-        QStringLiteral(".%1-import-XXXXXX").arg(QFileInfo(folder).fileName())));
+    WorkFolder work(folder, QStringLiteral("import"));
     if (!work.isValid()) {
         std::fprintf(stderr, "ruvitrax import-gtfs: cannot create a folder in %s\n",
-                     qPrintable(parent));
+                     qPrintable(work.errorString()));
         return 1;
     }
+    KillPoint();
 
     gtfs::FeedSource probe;
     const bool large = probe.open(a.feed, nullptr) &&
@@ -169,10 +190,17 @@ int runImportGtfsCommand(const QStringList& args, std::FILE* out) {
     std::optional<ScopedUnsyncedWrites> unsynced(std::in_place);
     {
         ProgressLine progress(large);
-        ok = gtfs::ImportFeed(
-            a.feed, QDir(work.path()).filePath(target.fileName()), a.options, summary, &error,
-            [&progress](const QString& what, int percent) { progress(what, percent); });
+        // Out of memory, the hidden folder still goes and the reason is said.
+        try {
+            ok = gtfs::ImportFeed(
+                a.feed, QDir(work.path()).filePath(target.fileName()), a.options, summary, &error,
+                [&progress](const QString& what, int percent) { progress(what, percent); });
+        } catch (const std::bad_alloc&) {
+            ok = false;
+            error = QStringLiteral("the feed does not fit into the memory");
+        }
     }
+    KillPoint();
     for (const QString& message : sink.messages)
         std::fprintf(stderr, "message: %s\n", qPrintable(message));
     if (!ok) {
@@ -195,13 +223,11 @@ int runImportGtfsCommand(const QStringList& args, std::FILE* out) {
                                            QFileDevice::ExeOwner | QFileDevice::ReadGroup |
                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                            QFileDevice::ExeOther);
-    // An empty folder already standing there is replaced in the same step.
-    std::error_code code;
-    std::filesystem::rename(QFile::encodeName(work.path()).toStdString(),
-                            QFile::encodeName(folder).toStdString(), code);
-    if (code) {
-        std::fprintf(stderr, "ruvitrax import-gtfs: cannot move the project to %s: %s\n",
-                     qPrintable(folder), code.message().c_str());
+    // An empty folder already standing there is replaced in the same step; one with files in
+    // it (made meanwhile) is left alone.
+    if (!work.moveIntoPlace(folder, false, &error)) {
+        std::fprintf(stderr, "ruvitrax import-gtfs: cannot move the project to %s\n",
+                     qPrintable(error));
         return 1;
     }
     SetProjectFile(finalFile);

@@ -1,8 +1,10 @@
 #include "commands.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -75,6 +77,14 @@ int main(int argc, char** argv) {
                                      })));
     if (draws && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Without a desktop session the GUI application warns that it has no runtime folder; a
+    // private one for this run keeps standard error for what went wrong.
+    std::unique_ptr<QTemporaryDir> runtimeDir;
+    if (draws && qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtimeDir = std::make_unique<QTemporaryDir>();
+        if (runtimeDir->isValid())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir->path()));
+    }
     std::unique_ptr<QCoreApplication> app;
     if (draws)
         app = std::make_unique<QGuiApplication>(argc, argv);

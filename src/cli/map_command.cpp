@@ -11,6 +11,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace ruvitrax::cli {
 
 namespace {
@@ -20,7 +22,7 @@ void printUsage() {
                  "usage: ruvitrax map PROJECT.ppr --list\n"
                  "       ruvitrax map PROJECT.ppr --map NAME --out FILE.(png|jpg|bmp|svg|pdf)\n"
                  "         [--zoom FACTOR | --width PIXELS | --height PIXELS]\n"
-                 "         [--layers raster,image,lines,stations,interchanges]\n");
+                 "         [--layers raster,image,lines,stations,interchanges] [--verbose]\n");
 }
 
 struct MapArguments {
@@ -32,6 +34,7 @@ struct MapArguments {
     int width = 0;
     int height = 0;
     TShowElements layers = kShowPrintElements;
+    bool verbose = false;
 };
 
 bool valueOf(const QStringList& args, qsizetype& i, QString& value) {
@@ -49,6 +52,19 @@ bool positiveNumber(const QString& option, const QString& text, double& value) {
     if (ok && value > 0 && value <= 1e6)
         return true;
     std::fprintf(stderr, "ruvitrax map: %s takes a positive number\n", qPrintable(option));
+    return false;
+}
+
+// Sizes in pixels: a fraction would be cut to a size of its own (0.5 to no size at all).
+bool wholePixels(const QString& option, const QString& text, double& value) {
+    bool ok = false;
+    const int pixels = text.trimmed().toInt(&ok);
+    if (ok && pixels >= 1 && pixels <= 1'000'000) {
+        value = pixels;
+        return true;
+    }
+    std::fprintf(stderr, "ruvitrax map: %s takes a whole number of pixels from 1\n",
+                 qPrintable(option));
     return false;
 }
 
@@ -76,6 +92,12 @@ bool parseLayers(const QString& text, TShowElements& layers) {
             return false;
         }
     }
+    // Drawing nothing at all is never what was meant.
+    if (layers == 0) {
+        std::fprintf(stderr, "ruvitrax map: --layers names no layer (raster, image, lines, "
+                             "stations, interchanges)\n");
+        return false;
+    }
     return true;
 }
 
@@ -87,6 +109,8 @@ bool parse(const QStringList& args, MapArguments& a) {
         double number = 0;
         if (option == QLatin1String("--list")) {
             a.list = true;
+        } else if (option == QLatin1String("--verbose")) {
+            a.verbose = true;
         } else if (option == QLatin1String("--map")) {
             if (!valueOf(args, i, a.map))
                 return false;
@@ -95,7 +119,9 @@ bool parse(const QStringList& args, MapArguments& a) {
                 return false;
         } else if (option == QLatin1String("--zoom") || option == QLatin1String("--width") ||
                    option == QLatin1String("--height")) {
-            if (!valueOf(args, i, value) || !positiveNumber(option, value, number))
+            const bool pixels = option != QLatin1String("--zoom");
+            if (!valueOf(args, i, value) || !(pixels ? wholePixels(option, value, number)
+                                                     : positiveNumber(option, value, number)))
                 return false;
             ++sizeOptions;
             if (option == QLatin1String("--zoom"))
@@ -157,20 +183,28 @@ int findMap(const QString& name) {
     const int id = LineMapIdByName(name);
     if (id != -1)
         return id;
-    // A map may also be named by its ID.
+    // Map names are told apart without regard to case, as the map list keeps them; a map may
+    // also be named by its ID.
     bool isNumber = false;
     const int number = name.toInt(&isNumber);
-    if (!isNumber)
-        return -1;
     Tdm1& dm = dm1();
-    dm.cdsLineMaps.open();
-    dm.cdsLineMaps.setIndexName(QStringLiteral("idxID"));
-    const bool found = dm.cdsLineMaps.findKey({FieldValue(qint64(number))});
-    dm.cdsLineMaps.close();
-    return found ? number : -1;
+    Table& maps = dm.cdsLineMaps;
+    maps.open();
+    maps.setIndexName(QStringLiteral("idxID"));
+    int found = -1;
+    for (maps.first(); !maps.eof() && found == -1; maps.next()) {
+        const int mapID = int(maps.fieldByName(QStringLiteral("ID")).asInteger());
+        if (maps.fieldByName(QStringLiteral("Name"))
+                    .asString()
+                    .compare(name, Qt::CaseInsensitive) == 0 ||
+            (isNumber && mapID == number))
+            found = mapID;
+    }
+    maps.close();
+    return found;
 }
 
-int drawMap(const MapArguments& a) {
+int drawMap(const MapArguments& a, std::FILE* out) {
     const int mapID = findMap(a.map);
     if (mapID == -1) {
         std::fprintf(stderr, "ruvitrax map: the project has no map \"%s\"\n", qPrintable(a.map));
@@ -190,9 +224,25 @@ int drawMap(const MapArguments& a) {
         std::fprintf(stderr, "ruvitrax map: %s\n", qPrintable(error));
         return 1;
     }
+    // A map without a size explains every fault of its drawing: say so alone.
+    if (const QString fault = LineMapSizeFault(prefs); !fault.isEmpty()) {
+        std::fprintf(stderr, "ruvitrax map: %s\n", qPrintable(fault));
+        return 1;
+    }
     for (const QString& problem : content.Problems)
         std::fprintf(stderr, "ruvitrax map: %s\n", qPrintable(problem));
 
+    // A zoom that makes a side longer than any image can be is a mistake in the arguments.
+    const double zoomedWidth = a.zoom * std::max(prefs.Width, 0);
+    const double zoomedHeight = a.zoom * std::max(prefs.Height, 0);
+    if (zoomedWidth > kMaxMapOutputPixels || zoomedHeight > kMaxMapOutputPixels) {
+        std::fprintf(stderr,
+                     "ruvitrax map: --zoom %g makes the map of %dx%d pixels %.0fx%.0f pixels, "
+                     "more than the maximum image size of 530 megapixels\n",
+                     a.zoom, prefs.Width, prefs.Height, zoomedWidth, zoomedHeight);
+        printUsage();
+        return 2;
+    }
     MapOutputSize size{1.0, prefs.Width, prefs.Height};
     if (a.zoom > 0)
         size = OutputSizeFromZoomPercent(a.zoom * 100.0, prefs.Width, prefs.Height);
@@ -212,6 +262,8 @@ int drawMap(const MapArguments& a) {
     options.Zoom = size.Zoom;
     options.Width = size.Width;
     options.Height = size.Height;
+    QStringList unplaced;
+    options.UnplacedNames = &unplaced;
     QString warning;
     if (!ExportLineMap(a.out, content, prefs, options, &error, &warning)) {
         std::fprintf(stderr, "ruvitrax map: %s\n", qPrintable(error));
@@ -219,6 +271,17 @@ int drawMap(const MapArguments& a) {
     }
     if (!warning.isEmpty())
         std::fprintf(stderr, "ruvitrax map: %s\n", qPrintable(warning));
+    if (a.verbose) {
+        std::fprintf(out, "%s: %dx%d pixels, %s\n", qPrintable(a.out), size.Width, size.Height,
+                     content.Style.AutoLabels ? "names placed automatically"
+                                              : "names placed by the map's rules");
+        if (content.Style.any())
+            std::fprintf(out, "label overlaps: %d\n", int(unplaced.size()));
+        else
+            std::fprintf(out, "label overlaps: not counted (the map has no publishing style)\n");
+        for (const QString& name : unplaced)
+            std::fprintf(out, "  no free place for \"%s\"\n", qPrintable(name));
+    }
     return 0;
 }
 
@@ -247,7 +310,7 @@ int runMapCommand(const QStringList& args, std::FILE* out) {
         }
         if (a.list)
             return listMaps(out);
-        return drawMap(a);
+        return drawMap(a, out);
     }
 }
 

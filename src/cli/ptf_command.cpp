@@ -3,6 +3,7 @@
 #include "store/ptf_parser.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace ruvitrax::cli {
@@ -15,6 +16,28 @@ QString describeColumn(const PtfColumn& column) {
     return QStringLiteral("%1 %2").arg(column.name, fieldTypeName(column.type));
 }
 
+// Far beyond any project's table; a larger file is read whole into memory only by mistake.
+constexpr qint64 kLargestPtfFile = 512LL * 1024 * 1024;
+
+// Devices, pipes and folders may never end (or never begin): only regular files are read.
+bool readable(const QString& path, std::FILE* out) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return true; // opening says why
+    if (!info.isFile()) {
+        std::fprintf(out, "%s: not read: it is not a regular file\n", qPrintable(path));
+        return false;
+    }
+    if (info.size() > kLargestPtfFile) {
+        std::fprintf(out,
+                     "%s: not read: %lld bytes is more than the %lld MB a table file may have\n",
+                     qPrintable(path), static_cast<long long>(info.size()),
+                     static_cast<long long>(kLargestPtfFile / (1024 * 1024)));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int runPtfCommand(const QStringList& args, std::FILE* out) {
@@ -24,6 +47,10 @@ int runPtfCommand(const QStringList& args, std::FILE* out) {
     }
     int exitCode = 0;
     for (const QString& path : args) {
+        if (!readable(path, out)) {
+            exitCode = 1;
+            continue;
+        }
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             std::fprintf(out, "%s: cannot be read: %s\n", qPrintable(path),

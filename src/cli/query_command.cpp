@@ -7,6 +7,7 @@
 #include "planner/result_view_names.h"
 #include "planner/result_view_pictures.h"
 #include "planner/time_texts.h"
+#include "store/day_group_choice.h"
 #include "store/lookups.h"
 #include "store/project_choices.h"
 #include "store/project_file.h"
@@ -25,7 +26,7 @@ namespace {
 
 void printUsage() {
     std::fprintf(stderr,
-                 "usage: ruvitrax query PROJECT.ppr --from NAME --to NAME --day TEXT --time HH:MM\n"
+                 "usage: ruvitrax query PROJECT.ppr --from NAME --to NAME --day DAY --time HH:MM\n"
                  "         [--depth N] [--max-transfers N] [--max-connections N]\n"
                  "         [--max-seconds N] [--12h] [--json] [--exact | --default-search]\n"
                  "         [--view table|bar|schedule --out FILE.(png|jpg|svg|pdf) [--width W]]\n");
@@ -271,13 +272,20 @@ int runQueryCommand(const QStringList& args, std::FILE* out) {
     InitSettings(setting);
     setting.IsDoubleDays = DayGroupsOverlap();
     const QStringList days = DayListTexts(setting.IsDoubleDays);
-    setting.DaysIndex = int(days.indexOf(q.day));
+    QString day = q.day;
+    // Without overlapping day groups the day list holds their texts: a group's short name
+    // stands for its text.
+    if (!setting.IsDoubleDays && !days.contains(day))
+        if (const std::optional<DayGroupChoice> group = FindDayGroup(day))
+            day = group->text;
+    setting.DaysIndex = int(days.indexOf(day));
     if (setting.DaysIndex < 0) {
+        const QStringList choices = setting.IsDoubleDays ? days : DayGroupChoiceTexts();
         std::fprintf(stderr, "ruvitrax query: there is no day \"%s\"; the days are: %s\n",
-                     qPrintable(q.day), qPrintable(days.join(QStringLiteral(", "))));
+                     qPrintable(q.day), qPrintable(choices.join(QStringLiteral(", "))));
         return 2;
     }
-    setting.DaysText = q.day;
+    setting.DaysText = day;
     setting.StartTime = time;
     setting.StartStation = q.from;
     setting.EndStation = q.to;

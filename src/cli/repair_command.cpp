@@ -31,8 +31,8 @@ int runRepairCommand(const QStringList& args, std::FILE* out) {
     const RepairResult result = RepairProjectFiles();
     for (const QString& message : sink.messages)
         std::fprintf(out, "%s\n", message.toUtf8().constData());
-    const bool ok = result.failedLineConnections.isEmpty() && result.distancesWritten &&
-                    result.stationsSaved && result.linesSaved;
+    const bool ok = !result.refused && result.failedLineConnections.isEmpty() &&
+                    result.distancesWritten && result.stationsSaved && result.linesSaved;
     return ok ? 0 : 1;
 }
 

@@ -1,7 +1,10 @@
 #include "commands.h"
 
+#include "store/day_group_choice.h"
+#include "store/lookups.h"
 #include "store/prj_params.h"
 #include "store/project_file.h"
+#include "store/unreadable_files.h"
 #include "timetable/timetable_csv.h"
 #include "util/messages.h"
 #include "util/safe_file.h"
@@ -14,11 +17,12 @@ namespace ruvitrax::cli {
 namespace {
 
 void printUsage() {
-    std::fprintf(stderr,
-                 "usage: ruvitrax timetable export PROJECT.ppr --line NAME --day GROUP\n"
-                 "         --direction 1|2 [--out FILE.csv]\n"
-                 "       ruvitrax timetable import PROJECT.ppr FILE.csv --line NAME --day GROUP\n"
-                 "         --direction 1|2\n");
+    std::fprintf(
+        stderr,
+        "usage: ruvitrax timetable export PROJECT.ppr --line NAME --day GROUP|TEXT\n"
+        "         --direction 1|2 [--out FILE.csv]\n"
+        "       ruvitrax timetable import PROJECT.ppr FILE.csv --line NAME --day GROUP|TEXT\n"
+        "         --direction 1|2\n");
 }
 
 struct TimetableArguments {
@@ -141,9 +145,30 @@ int runTimetableCommand(const QStringList& args, std::FILE* out) {
         return 1;
     }
     printMessages(sink);
+    // A timetable is written together with the project's tables (its line connection, its
+    // intervals, the stamp): none of them is written over a file that could not be read.
+    if (a.action == QLatin1String("import") && !unreadableFiles().isEmpty()) {
+        for (const QString& path : unreadableFiles())
+            std::fprintf(stderr, "ruvitrax timetable: %s cannot be read; it is kept as it is\n",
+                         qPrintable(path));
+        std::fprintf(stderr, "ruvitrax timetable: nothing was imported: repair or replace the "
+                             "file first\n");
+        return 1;
+    }
 
+    if (LineIdByName(a.line) < 0) {
+        std::fprintf(stderr, "ruvitrax timetable: there is no line \"%s\"\n", qPrintable(a.line));
+        return 2;
+    }
+    const std::optional<DayGroupChoice> day = FindDayGroup(a.day);
+    if (!day) {
+        std::fprintf(
+            stderr, "ruvitrax timetable: there is no day group \"%s\"; the day groups are: %s\n",
+            qPrintable(a.day), qPrintable(DayGroupChoiceTexts().join(QStringLiteral(", "))));
+        return 2;
+    }
     TimetableSelection selection;
-    if (!SelectTimetable(a.line, a.day, a.direction.toInt(), selection)) {
+    if (!SelectTimetable(a.line, day->group, a.direction.toInt(), selection)) {
         printMessages(sink);
         return 2;
     }

@@ -2,6 +2,7 @@
 
 #include "store/project_file.h"
 #include "store/project_paths.h"
+#include "timetable/distances_script.h"
 #include "util/messages.h"
 #include "website/viewer_site_files.h"
 #include "website/website_files.h"
@@ -73,16 +74,25 @@ int runWebsiteCommand(const QStringList& args, std::FILE* out) {
         return 1;
     }
     QString error;
+    // The site's distances.js must be the one of its distances.ini.
+    if (withProjectData && !RefreshDistancesScript(ProjectDir(), &error))
+        std::fprintf(stderr,
+                     "warning: distances.js is older than distances.ini and could not be "
+                     "written again: %s\n",
+                     qPrintable(error));
     QTemporaryDir siteWork;
     QList<WebsiteFile> files;
+    QStringList skipped;
     const bool listed = WebsiteFilesWithViewerData(withProjectData, withViewer, target,
-                                                   siteWork.path(), &files, &error);
+                                                   siteWork.path(), &files, &error, &skipped);
     flushMessages();
     if (!listed) {
         std::fprintf(stderr, "Error during copying (%s)\n", qPrintable(error));
         return 1;
     }
-    if (copyWebsiteFiles(files, target, nullptr, &error) != CopyOutcome::Copied) {
+    for (const QString& file : skipped)
+        std::fprintf(stderr, "warning: not copied: %s\n", qPrintable(file));
+    if (publishWebsite(files, target, nullptr, &error) != CopyOutcome::Copied) {
         std::fprintf(stderr, "Error during copying (%s)\n", qPrintable(error));
         return 1;
     }

@@ -178,6 +178,99 @@ TEST(CliImportGtfs, FailuresLeaveNothingBehind) {
         << folder.err.toStdString();
 }
 
+TEST(CliImportGtfs, AFrequencyRowOfEverySecondIsCutAtTheLimitUnlessRaised) {
+    // One run every second for three hours: 10,800 trips from a single row.
+    QTemporaryDir feed;
+    for (const QString& name : QDir(fixture("frequencies")).entryList(QDir::Files))
+        QFile::copy(QDir(fixture("frequencies")).filePath(name), QDir(feed.path()).filePath(name));
+    QFile frequencies(QDir(feed.path()).filePath("frequencies.txt"));
+    frequencies.remove();
+    ASSERT_TRUE(frequencies.open(QIODevice::WriteOnly));
+    frequencies.write("trip_id,start_time,end_time,headway_secs\nback,05:00:00,08:00:00,1\n");
+    frequencies.close();
+
+    struct Case {
+        QStringList options;
+        const char* trips;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {{},
+         "trips: 10001 ",
+         "warning: frequencies.txt rows of more than 10000 trips cut to their first 10000: 1 "
+         "(first: frequencies.txt line 2 (10800 trips))\n"},
+        {{"--max-frequency-trips", "20000"},
+         "trips: 10801 ",
+         "warning: frequencies.txt rows of more than 10000 trips: 1 (first: frequencies.txt line "
+         "2 (10800 trips))\n"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir out;
+        const CliResult run = runRuvitrax(
+            QStringList{"import-gtfs", feed.path(), QDir(out.path()).filePath("p/P.ppr")} +
+            c.options);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(c.trips)) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(c.warning)) << run.err.toStdString();
+    }
+    for (const char* bad : {"0", "many"})
+        EXPECT_EQ(runRuvitrax({"import-gtfs", feed.path(), feed.path() + "/x/X.ppr",
+                               "--max-frequency-trips", bad})
+                      .exitCode,
+                  2);
+}
+
+TEST(CliImportGtfs, AKilledImportLeavesNoProjectHalfWrittenAndTheNextImportClearsItsFolder) {
+    QTemporaryDir dir;
+    const QDir parent(dir.path());
+    const QString project = parent.filePath("out/Out.ppr");
+    const QStringList args{"import-gtfs", fixture("express"), project};
+    auto hidden = [&] {
+        return parent.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+            .filter(QRegularExpression("^\\."));
+    };
+    // The project is there whole after a kill, or not at all and a hidden folder instead.
+    auto check = [&](const CliResult& run, const std::string& when) {
+        if (QFileInfo::exists(parent.filePath("out"))) {
+            EXPECT_TRUE(QFileInfo::exists(project)) << when;
+            EXPECT_TRUE(QFileInfo::exists(parent.filePath("out/distances.js"))) << when;
+            QDir(parent.filePath("out")).removeRecursively();
+        } else {
+            EXPECT_TRUE(run.killed) << when << run.err.toStdString();
+        }
+    };
+    // Each run clears away what the run before it left and says so.
+    const QString removed = "ruvitrax import-gtfs: removed " + parent.filePath(".out-import-");
+    bool leftSome = false;
+    int kills = 0;
+    for (int step = 1;; ++step) {
+        ASSERT_LT(step, 200);
+        const CliResult run = runRuvitraxKilledAt(args, step);
+        check(run, "step " + std::to_string(step));
+        EXPECT_EQ(run.err.contains(removed), leftSome) << step << run.err.toStdString();
+        EXPECT_LE(hidden().size(), 1) << step;
+        leftSome = !hidden().isEmpty();
+        if (!run.killed)
+            break;
+        kills += leftSome ? 1 : 0;
+    }
+    EXPECT_GE(kills, 3) << "kill points before the project is moved into place";
+    for (int ms : {0, 15, 30, 45, 60, 90}) {
+        check(runRuvitraxKilledAfter(args, ms), std::to_string(ms) + " ms");
+        EXPECT_LE(hidden().size(), 1) << ms;
+    }
+
+    // The next import into the same parent folder, of another project, clears them away.
+    runRuvitraxKilledAt(args, 1);
+    ASSERT_EQ(hidden().size(), 1);
+    const CliResult next =
+        runRuvitrax({"import-gtfs", fixture("express"), parent.filePath("b/B.ppr")});
+    ASSERT_EQ(next.exitCode, 0) << next.err.toStdString();
+    EXPECT_EQ(next.err.count("left by an import that did not finish"), 1) << next.err.toStdString();
+    EXPECT_TRUE(next.err.contains(removed)) << next.err.toStdString();
+    EXPECT_EQ(hidden(), QStringList());
+}
+
 TEST(CliImportGtfs, RouteTypeAndAgencyChooseTheRoutes) {
     QTemporaryDir dir;
     struct Case {
@@ -225,8 +318,9 @@ TEST(CliImportGtfs, TheProjectIsSyncedOnceBeforeItIsMovedIntoPlace) {
     EXPECT_EQ(calls.count(QRegularExpression("\\b(fsync|fdatasync)\\(")), 0) << calls.toStdString();
     // The one sync comes before the hidden folder is renamed into place.
     const qsizetype sync = calls.indexOf(QRegularExpression("\\bsyncfs\\("));
+    // The last rename is the move: the lock file inside the hidden folder is renamed too.
     const qsizetype move =
-        calls.indexOf(QRegularExpression("\\brename(at2?)?\\([^\\n]*/\\.town-import-"));
+        calls.lastIndexOf(QRegularExpression("\\brename(at2?)?\\([^\\n]*/\\.town-import-"));
     EXPECT_EQ(calls.count(QRegularExpression("\\bsyncfs\\(")), 1) << calls.toStdString();
     EXPECT_GE(sync, 0);
     EXPECT_LT(sync, move) << calls.toStdString();
@@ -248,4 +342,28 @@ TEST(CliImportGtfs, AnImportedProjectAnswersWithTheExactSearch) {
     // The choice lives in a table file of the project's own; without it, the default search.
     ASSERT_TRUE(QFile::remove(QDir(dir.path()).filePath("x/project_choices.ptf")));
     EXPECT_TRUE(runRuvitrax(late).out.contains("No connections found!"));
+}
+
+// A 1 KB zip file whose directory declares a stop_times.txt of 4 GB: the import reads what the
+// entry holds, says what it did, and leaves either the project or nothing, never its hidden
+// folder.
+TEST(CliImportGtfs, AZipEntryThatLiesAboutItsSizeIsReadForWhatItHolds) {
+    const QString zip = QStringLiteral(RUVITRAX_FIXTURES_DIR "/../../fuzz/regression/gtfs_feed/"
+                                                             "zip_declares_4gb_stop_times");
+    ASSERT_TRUE(QFile::exists(zip));
+    QTemporaryDir dir;
+    const CliResult run =
+        runRuvitrax({"import-gtfs", zip, QDir(dir.path()).filePath("out/Out.ppr")});
+    EXPECT_FALSE(run.err.contains("No error")) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains("bad_alloc")) << run.err.toStdString();
+    const QStringList left =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (run.exitCode == 0) {
+        EXPECT_EQ(left, QStringList({"out"}));
+        EXPECT_TRUE(run.out.contains("stations: 5")) << run.out.toStdString();
+    } else {
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains("stop_times.txt")) << run.err.toStdString();
+    }
 }

@@ -34,3 +34,28 @@ TEST(CliPtf, PrintsColumnsAndRowsOrTheRejectionReason) {
     EXPECT_EQ(runRuvitrax({"ptf"}).exitCode, 2);
     EXPECT_EQ(runRuvitrax({"frobnicate"}).exitCode, 2);
 }
+
+TEST(CliPtf, RefusesWhatIsNotARegularFileOrTooLargeInsteadOfReadingForever) {
+    QTemporaryDir dir;
+    const QString huge = QDir(dir.path()).filePath("huge.ptf");
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(600LL * 1024 * 1024)); // sparse: no disk space taken
+    }
+    struct Case {
+        QString path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"/dev/zero", "not a regular file"},
+        {dir.path(), "not a regular file"},
+        {huge, "more than the 512 MB"},
+    };
+    for (const Case& c : cases) {
+        const CliResult run = runRuvitrax({"ptf", c.path});
+        EXPECT_EQ(run.exitCode, 1) << c.path.toStdString();
+        EXPECT_TRUE(run.out.startsWith(c.path + ": not read: ")) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(c.reason)) << run.out.toStdString();
+    }
+}

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace ruvitrax::test;
@@ -99,7 +100,8 @@ TEST(CliQuery, UnknownStationDayOrTimeIsAUsageError) {
         {{"--from", "Nowhere", "--to", "Market Street", "--day", "Working days"},
          "there is no station \"Nowhere\""},
         {{"--from", "Market Street", "--to", "Church Street", "--day", "Monday"},
-         "there is no day \"Monday\"; the days are: Working days, Saturday, Sunday and holidays"},
+         "there is no day \"Monday\"; the days are: Mo-Fr (Working days), Sa (Saturday), "
+         "Su/Hol (Sunday and holidays)"},
         {{"--from", "Market Street", "--to", "Church Street", "--day", "Working days", "--depth",
           "0"},
          "--depth takes a number from 1 to 1000"},
@@ -163,12 +165,59 @@ TEST(CliQuery, ExactSearchOnTheSampleProject) {
     EXPECT_TRUE(runRuvitrax(lateRoutes).out.contains("No connections found!"));
 }
 
+// The sample town with a timetable, its line's route positions and an interval damaged by hand:
+// the exact search names each file once and answers from the rest, as the route search does.
+TEST(CliQuery, DamagedTimetablesAreNamedAndLeftOutOfTheExactSearch) {
+    const QDir sample(RUVITRAX_PROGRAM_DIR "/SampleTown");
+    if (!sample.exists("SampleTown.ppr"))
+        GTEST_SKIP() << "no sample project beside the program";
+    QTemporaryDir dir;
+    for (const QString& name : sample.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(sample.filePath(name), dir.filePath(name)));
+    auto damage = [&](const char* file, const QByteArray& from, const QByteArray& to) {
+        const QByteArray bytes = readFile(dir.filePath(file));
+        ASSERT_TRUE(bytes.contains(from)) << file;
+        writeFile(dir.filePath(file), QByteArray(bytes).replace(from, to));
+    };
+    damage("tt_1.ptf", "\n2,330,332,", "\n2,330,2147483647,");
+    damage("intervals.ptf", "\n2,10,", "\n2,2147483647,");
+    damage("ttc_1.ptf", "\n3,1,1,3,", "\n0,1,1,3,");
+
+    const QStringList query{"query",  dir.filePath("SampleTown.ppr"),
+                            "--from", "Hauptbahnhof",
+                            "--to",   "Flughafen",
+                            "--day",  "Working days",
+                            "--time", "07:30"};
+    for (const QStringList& args : {query + QStringList{"--exact"}, query}) {
+        const CliResult run = runRuvitrax(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains("Connections:")) << run.out.toStdString();
+        for (const char* file :
+             {"intervals.ptf: 1 interval(s) out of range", "ttc_1.ptf: 1 row(s)"})
+            EXPECT_EQ(run.err.count(QString::fromLatin1("message: ") + file), 1)
+                << file << "\n"
+                << run.err.toStdString();
+    }
+    // The exact search reads every timetable of the day.
+    const CliResult exact = runRuvitrax(query + QStringList{"--exact"});
+    EXPECT_EQ(exact.err.count("message: tt_1.ptf: 1 value(s) out of range left out of the search "
+                              "(the first in trip 2, position 2: 2147483647)"),
+              1)
+        << exact.err.toStdString();
+}
+
 // The result views of a journey with a change, drawn into every kind of file the option takes.
 TEST(CliQuery, DrawsAResultViewIntoAPictureSvgOrPdf) {
     const QString sample = QDir(RUVITRAX_PROGRAM_DIR).filePath("SampleTown/SampleTown.ppr");
     if (!QFile::exists(sample))
         GTEST_SKIP() << "no sample project beside the program";
     QTemporaryDir dir;
+    const QByteArray runtimeDir = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] {
+        if (!runtimeDir.isEmpty())
+            qputenv("XDG_RUNTIME_DIR", runtimeDir);
+    });
     const QStringList query{"query",     sample,  "--from",       "Hauptbahnhof", "--to",
                             "Flughafen", "--day", "Working days", "--time",       "07:30"};
     auto draw = [&](const QString& view, const QString& file, const QStringList& more = {}) {
@@ -187,6 +236,8 @@ TEST(CliQuery, DrawsAResultViewIntoAPictureSvgOrPdf) {
         const CliResult run = draw(c.view, c.file, c.more);
         ASSERT_EQ(run.exitCode, 0) << c.file << run.err.toStdString();
         EXPECT_TRUE(run.out.contains("Connections:"));
+        // Nothing went wrong, so nothing on standard error, with or without a desktop session.
+        EXPECT_EQ(run.err, "") << c.file;
         const QImage image(dir.filePath(c.file));
         ASSERT_FALSE(image.isNull()) << c.file;
         if (c.width > 0) {

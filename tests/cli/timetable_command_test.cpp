@@ -122,9 +122,25 @@ TEST(CliTimetable, ARefusalNamesItsPlaceAndWritesNothing) {
 
     struct Case {
         const char* what;
-        QStringList rows;
+        QByteArray content;
         QString error;
     };
+    const auto csvBytes = [](const QStringList& rows) { return rows.join("\r\n").toUtf8(); };
+    // The second row with these cells after its station.
+    const auto secondRow = [&](const QString& cells) {
+        QStringList rows = good;
+        rows[1] = secondStation + "," + cells;
+        return csvBytes(rows);
+    };
+    QStringList semicolons = good;
+    for (QString& row : semicolons)
+        row.replace(',', ';');
+    QStringList header = good;
+    header.prepend("Station,Trip 1,Trip 2");
+    // A spreadsheet's own encoding: the no-break space it puts into a cell is one byte there.
+    QByteArray latin1 = csvBytes(good.mid(0, 1));
+    latin1 += "\r\n" + secondStation.toUtf8() + ",07:00\xA0\r\n" + csvBytes(good.mid(2));
+    const QString controls = "07:00\t\x01" + QString(200, 'x');
     QStringList refusedCell = good;
     refusedCell[1] = secondStation + ",07:00,x";
     QStringList swapped = good;
@@ -138,15 +154,34 @@ TEST(CliTimetable, ARefusalNamesItsPlaceAndWritesNothing) {
     for (qsizetype r = 2; r < single.size(); ++r)
         single[r] = single[r].section(',', 0, 0);
     const Case cases[] = {
-        {"a refused cell", refusedCell, "Row 2, column 3: \"x\" is refused"},
-        {"stations in another order", swapped,
+        {"a refused cell", csvBytes(refusedCell), "Row 2, column 3: \"x\" is refused"},
+        {"stations in another order", csvBytes(swapped),
          QString("Row 1, column 1: the line's position here is \"%1\"").arg(firstStation)},
-        {"an unknown station", unknown, "Row 3, column 1: there is no station \"Nowhere\""},
-        {"a course with a single time", single, "The timetable includes errors: Row 1, column 2"},
+        {"an unknown station", csvBytes(unknown),
+         "Row 3, column 1: there is no station \"Nowhere\""},
+        {"a course with a single time", csvBytes(single),
+         "The timetable includes errors: Row 1, column 2"},
+        {"hours past the day", secondRow("25:00"),
+         "Row 2, column 2: \"25:00\" is refused: hours run from 0 to 23 and minutes from 0 to 59"},
+        {"minutes past the hour", secondRow("07:00,05:99"),
+         "Row 2, column 3: \"05:99\" is refused: hours run from 0 to 23 and minutes from 0 to 59"},
+        {"a time with seconds", secondRow("07:00:00"),
+         "Row 2, column 2: \"07:00:00\" is refused: times are read as hours and minutes (07:00), "
+         "without seconds"},
+        {"semicolons between fields", csvBytes(semicolons),
+         "the file uses ';' between fields: export it with commas"},
+        {"a header row", csvBytes(header),
+         "Row 1, column 1: there is no station \"Station\"; the first row seems to be a header "
+         "row: remove it"},
+        {"another encoding", latin1,
+         "Line 2 is not UTF-8 text: the file seems to be saved in another encoding; save it as "
+         "\"CSV UTF-8\""},
+        {"control characters in a long cell", secondRow(controls),
+         "Row 2, column 2: \"07:00\\t\\x01" + QString(68, 'x') + "…\" is refused"},
     };
     for (const Case& c : cases) {
         const auto before = town.files();
-        writeFile(csv, c.rows.join("\r\n").toUtf8());
+        writeFile(csv, c.content);
         const CliResult run =
             runRuvitrax(QStringList{"timetable", "import", town.project(), csv} + weekday);
         EXPECT_EQ(run.exitCode, 1) << c.what;
@@ -161,9 +196,48 @@ TEST(CliTimetable, ARefusalNamesItsPlaceAndWritesNothing) {
     const CliResult unknownLine = runRuvitrax(QStringList{"timetable", "export", town.project()} +
                                               timetableArgs("99", "Mo-Fr", "1"));
     EXPECT_EQ(unknownLine.exitCode, 2);
-    EXPECT_TRUE(unknownLine.err.contains("Line-file lines.ptf not found"));
+    EXPECT_TRUE(unknownLine.err.contains("there is no line \"99\""))
+        << unknownLine.err.toStdString();
     EXPECT_EQ(runRuvitrax(QStringList{"timetable", "export", town.project()} +
                           timetableArgs("1", "Mo-Fr", "3"))
                   .exitCode,
               2);
+}
+
+TEST(CliTimetable, ADayGroupIsNamedByItsNameOrItsText) {
+    SampleTown town;
+    const CliResult byName = runRuvitrax(QStringList{"timetable", "export", town.project()} +
+                                         timetableArgs("1", "Mo-Fr", "1"));
+    ASSERT_EQ(byName.exitCode, 0) << byName.err.toStdString();
+    const CliResult byText = runRuvitrax(QStringList{"timetable", "export", town.project()} +
+                                         timetableArgs("1", "Working days", "1"));
+    ASSERT_EQ(byText.exitCode, 0) << byText.err.toStdString();
+    EXPECT_EQ(byText.out, byName.out);
+
+    const QString days =
+        "the day groups are: Mo-Fr (Working days), Sa (Saturday), Su/Hol (Sunday and holidays)";
+    const CliResult unknown = runRuvitrax(QStringList{"timetable", "export", town.project()} +
+                                          timetableArgs("1", "Monday", "1"));
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(unknown.err.contains("there is no day group \"Monday\"; " + days))
+        << unknown.err.toStdString();
+
+    const CliResult blank = runRuvitrax(QStringList{"timetable", "export", town.project()} +
+                                        timetableArgs("1", "Mo-Fr", "1"));
+    const QString first = blank.out.section(',', 0, 0);
+    const QString second = blank.out.section("\r\n", 1, 1).section(',', 0, 0);
+    QStringList answers;
+    for (const char* day : {"Working days", "Mo-Fr"}) {
+        const CliResult query = runRuvitrax({"query", town.project(), "--from", first, "--to",
+                                             second, "--day", day, "--time", "07:00"});
+        EXPECT_EQ(query.exitCode, 0) << day << ": " << query.err.toStdString();
+        answers.append(query.out.section('\n', 1));
+    }
+    EXPECT_EQ(answers[0], answers[1]) << "the same connections";
+    const CliResult unknownDay = runRuvitrax({"query", town.project(), "--from", first, "--to",
+                                              second, "--day", "Monday", "--time", "07:00"});
+    EXPECT_EQ(unknownDay.exitCode, 2);
+    EXPECT_TRUE(unknownDay.err.contains("there is no day \"Monday\"; the days are: Mo-Fr (Working "
+                                        "days), Sa (Saturday), Su/Hol (Sunday and holidays)"))
+        << unknownDay.err.toStdString();
 }

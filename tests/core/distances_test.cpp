@@ -1,3 +1,6 @@
+#include "project_fixture.h"
+#include "store/project_file.h"
+#include "store/project_paths.h"
 #include "test_support.h"
 #include "timetable/distance_section.h"
 #include "timetable/distances_script.h"
@@ -5,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace ruvitrax;
@@ -148,4 +154,64 @@ TEST(DistancesScript, RefusesDamagedSectionsAndKeepsScriptOutOfTheLists) {
     }
     ASSERT_TRUE(WriteDistancesScript(ini, dir.path()));
     EXPECT_TRUE(readBytes(QDir(dir.path()).filePath("distances.js")).startsWith("\xEF\xBB\xBFvar"));
+}
+
+TEST(DistancesFiles, AreReplacedTogetherOrNotAtAll) {
+    QTemporaryDir dir;
+    const QString iniPath = QDir(dir.path()).filePath("distances.ini");
+    writeBytes(iniPath, "[1]\r\ndistance1=4\r\n");
+    IniFile ini(iniPath);
+    ASSERT_TRUE(ini.load());
+    ini.setValue("1", "distance1", "5,6");
+    // A folder where distances.js should go: the script cannot be written, and the INI stays
+    // as it was rather than run ahead of its script.
+    ASSERT_TRUE(QDir(dir.path()).mkpath("distances.js/inside"));
+    EXPECT_FALSE(SaveDistancesFiles(ini, dir.path()));
+    EXPECT_EQ(readBytes(iniPath), "[1]\r\ndistance1=4\r\n");
+
+    ASSERT_TRUE(QDir(QDir(dir.path()).filePath("distances.js")).removeRecursively());
+    ASSERT_TRUE(SaveDistancesFiles(ini, dir.path()));
+    EXPECT_EQ(readBytes(iniPath), "[1]\r\ndistance1=5,6\r\n\r\n");
+    EXPECT_TRUE(readBytes(QDir(dir.path()).filePath("distances.js"))
+                    .contains("distances[1].distance1 = [5,6];"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"distances.ini", "distances.js"}));
+}
+
+TEST(DistancesFiles, OpeningAProjectRenewsADistancesScriptOlderThanItsIni) {
+    ProjectFixture p;
+    const int a = p.addStation("Markt"), b = p.addStation("Am Bahnhof");
+    const int line = p.addLine("1", {a, b});
+    p.addTimetable(line, 1, 1, {a, b}, {{480, 485}});
+    const QString script = p.path("distances.js");
+    const QByteArray current = readBytes(script);
+    ASSERT_TRUE(current.contains("distances[1] = new Object();")) << current.toStdString();
+    const QDateTime iniTime = QFileInfo(p.path("distances.ini")).lastModified();
+
+    struct Case {
+        qint64 secondsAfterIni; // when the script was last written
+        ProjectAccess access;
+        bool renewed;
+    };
+    const Case cases[] = {
+        {-60, ProjectAccess::Edit, true},
+        {-60, ProjectAccess::ReadOnly, false},
+        {0, ProjectAccess::Edit, false},
+        {60, ProjectAccess::Edit, false},
+    };
+    const QString ppr = ProjectFile();
+    for (const Case& c : cases) {
+        writeBytes(script, "var distances = new Array(1);\r\n");
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(iniTime.addSecs(c.secondsAfterIni),
+                                     QFileDevice::FileModificationTime));
+        file.close();
+        LoadProject(ppr, c.access);
+        EXPECT_EQ(readBytes(script) == current, c.renewed) << c.secondsAfterIni;
+    }
+    // A project that lost its script gets it back.
+    QFile::remove(script);
+    LoadProject(ppr);
+    EXPECT_EQ(readBytes(script), current);
 }

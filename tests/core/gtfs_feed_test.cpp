@@ -10,6 +10,7 @@
 #include <zip.h>
 
 #include <map>
+#include <tuple>
 
 using namespace ruvitrax::gtfs;
 
@@ -36,6 +37,53 @@ void writeFeed(const QString& folder, const std::map<QString, QByteArray>& files
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
+}
+
+// The feed as a zip file, its files in a folder "feed".
+void writeZip(const QString& zipPath, const std::map<QString, QByteArray>& files) {
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE, &code);
+    ASSERT_NE(archive, nullptr);
+    std::vector<QByteArray> keep; // libzip reads the bytes when the archive is closed
+    keep.reserve(files.size());
+    for (const auto& [name, bytes] : files) {
+        keep.push_back(bytes);
+        zip_source_t* source =
+            zip_source_buffer(archive, keep.back().constData(), zip_uint64_t(bytes.size()), 0);
+        ASSERT_GE(zip_file_add(archive, ("feed/" + name).toUtf8().constData(), source, 0), 0);
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+// Makes the zip file's local header and directory declare another uncompressed size for an
+// entry, as a damaged or hostile file may.
+void declareSize(const QString& zipPath, const QByteArray& entry, quint32 size) {
+    QFile file(zipPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    auto u16 = [&](qsizetype at) {
+        return int(quint8(bytes[at])) | int(quint8(bytes[at + 1])) << 8;
+    };
+    auto put32 = [&](qsizetype at) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char((size >> (8 * i)) & 0xFF);
+    };
+    int patched = 0;
+    // Local header: name length at 26, name at 30, size at 22; directory: 28, 46, 24.
+    for (const auto& [signature, nameLength, name, sizeAt] :
+         {std::tuple{QByteArray("PK\x03\x04"), 26, 30, 22},
+          std::tuple{QByteArray("PK\x01\x02"), 28, 46, 24}}) {
+        for (qsizetype at = bytes.indexOf(signature); at >= 0;
+             at = bytes.indexOf(signature, at + 4)) {
+            if (bytes.mid(at + name, u16(at + nameLength)).endsWith(entry)) {
+                put32(at + sizeAt);
+                ++patched;
+            }
+        }
+    }
+    ASSERT_EQ(patched, 2);
+    file.seek(0);
+    file.write(bytes);
 }
 
 bool readFolder(const std::map<QString, QByteArray>& files, Feed& feed, QString& error,
@@ -125,17 +173,7 @@ TEST(GtfsFeed, MalformedFeedsNameTheFileAndLine) {
 TEST(GtfsFeed, ReadsAZipFileWithTheFilesInAFolder) {
     QTemporaryDir dir;
     const QString zipPath = QDir(dir.path()).filePath("feed.zip");
-    int code = 0;
-    zip_t* archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE, &code);
-    ASSERT_NE(archive, nullptr);
-    std::vector<QByteArray> keep; // libzip reads the bytes when the archive is closed
-    for (const auto& [name, bytes] : smallFeed()) {
-        keep.push_back(bytes);
-        zip_source_t* source =
-            zip_source_buffer(archive, keep.back().constData(), zip_uint64_t(bytes.size()), 0);
-        ASSERT_GE(zip_file_add(archive, ("feed/" + name).toUtf8().constData(), source, 0), 0);
-    }
-    ASSERT_EQ(zip_close(archive), 0);
+    writeZip(zipPath, smallFeed());
 
     FeedSource source;
     QString error;
@@ -153,6 +191,49 @@ TEST(GtfsFeed, ReadsAZipFileWithTheFilesInAFolder) {
     FeedSource bad;
     EXPECT_FALSE(bad.open(broken.fileName(), &error));
     EXPECT_TRUE(error.contains("is not a readable zip file")) << error.toStdString();
+}
+
+// A zip directory may declare any size: the entry is read for what it holds, piece by piece,
+// and a file above the limit is refused by name, in a zip file and in a folder alike.
+TEST(GtfsFeed, FilesAreReadForWhatTheyHoldUpToALimit) {
+    QTemporaryDir dir;
+    const QString zipPath = QDir(dir.path()).filePath("feed.zip");
+    writeZip(zipPath, smallFeed());
+    declareSize(zipPath, "stop_times.txt", 0xFFFFFF00u);
+    FeedSource zip;
+    QString error;
+    ASSERT_TRUE(zip.open(zipPath, &error)) << error.toStdString();
+    EXPECT_EQ(zip.fileSize("stop_times.txt"), 0xFFFFFF00LL) << "what the directory declares";
+    QByteArray bytes;
+    const bool read = zip.readFile("stop_times.txt", bytes, &error);
+    EXPECT_FALSE(error.contains("No error")) << error.toStdString();
+    if (read) {
+        EXPECT_EQ(bytes, smallFeed()["stop_times.txt"]);
+    } else {
+        EXPECT_TRUE(error.startsWith("stop_times.txt cannot be read from the zip file after "))
+            << error.toStdString();
+        EXPECT_TRUE(bytes.isEmpty());
+    }
+
+    const QString folder = QDir(dir.path()).filePath("folder");
+    QDir().mkpath(folder);
+    writeFeed(folder, smallFeed());
+    writeZip(QDir(dir.path()).filePath("small.zip"), smallFeed());
+    const qint64 limit = smallFeed()["stop_times.txt"].size() - 1;
+    for (const QString& path : {folder, QDir(dir.path()).filePath("small.zip")}) {
+        FeedSource source;
+        ASSERT_TRUE(source.open(path, &error));
+        source.setFileSizeLimit(limit);
+        EXPECT_TRUE(source.readFile("stops.txt", bytes, &error)) << error.toStdString();
+        EXPECT_FALSE(source.readFile("stop_times.txt", bytes, &error)) << path.toStdString();
+        EXPECT_EQ(error, QStringLiteral("stop_times.txt holds more than %1 bytes, more than an "
+                                        "import takes")
+                             .arg(limit));
+        Feed feed;
+        ImportWarnings warnings;
+        EXPECT_FALSE(ReadFeed(source, {}, feed, warnings, &error));
+        EXPECT_TRUE(error.startsWith("stop_times.txt holds more than")) << error.toStdString();
+    }
 }
 
 TEST(GtfsFeed, TimesTakeHoursPastMidnight) {

@@ -202,6 +202,46 @@ TEST_F(GtfsImport, FrequenciesInWholeMinutesBecomeIntervalRows) {
     EXPECT_EQ(summary.intervalTrips, 4);
 }
 
+// A headway near the largest int, and a period running on past the second day: the import
+// ends, with the runs that fit a timetable.
+TEST_F(GtfsImport, FrequencyPeriodsEndWhateverTheirHeadway) {
+    QTemporaryDir feed;
+    for (const QString& name : QDir(fixture("frequencies")).entryList(QDir::Files))
+        QFile::copy(QDir(fixture("frequencies")).filePath(name), QDir(feed.path()).filePath(name));
+    writeBytes(QDir(feed.path()).filePath("frequencies.txt"),
+               "trip_id,start_time,end_time,headway_secs\n"
+               "out,01:00:00,30:00:00,2147483000\n"
+               "back,46:00:00,99:00:00,3600\n");
+    gtfs::ImportSummary summary;
+    QString error;
+    ASSERT_TRUE(gtfs::ImportFeed(feed.path(), path("F.ppr"), {}, summary, &error))
+        << error.toStdString();
+    resetProjectState();
+    ASSERT_TRUE(LoadProject(path("F.ppr")));
+    EXPECT_EQ(trips("F", 1, 1), (std::vector<TripValues>{{60, 66, 70}}));
+    EXPECT_EQ(trips("F", 1, 2), (std::vector<TripValues>{{2760, 2764, 2770}, {2820, 2824, 2830}}));
+    EXPECT_TRUE(summary.warnings.lines().join('\n').contains("stop times after 47:59 left out"))
+        << joined(summary.warnings.lines());
+}
+
+TEST_F(GtfsImport, AFrequencyRowGivesNoMoreRunsThanTheLimitAndSaysSo) {
+    gtfs::ImportOptions options;
+    options.maxTripsPerFrequency = 5;
+    const gtfs::ImportSummary summary = import("frequencies", options);
+    // Every 7.5 minutes from 07:00 would be eight runs: the first five are taken.
+    const std::vector<TripValues> back = trips("F", 1, 2);
+    ASSERT_EQ(back.size(), 5u);
+    EXPECT_EQ(back[4], (TripValues{450, 454, 460}));
+    // The row of six runs every 10 minutes is cut as well, to an interval row of five.
+    EXPECT_EQ(trips("F", 1, 1),
+              (std::vector<TripValues>{{420, 426, 430}, {-2, -2, -2}, {460, 466, 470}}));
+    EXPECT_EQ(summary.trips, 10);
+    EXPECT_TRUE(summary.warnings.lines().contains(
+        "frequencies.txt rows of more than 5 trips cut to their first 5: 2 (first: "
+        "frequencies.txt line 2 (6 trips))"))
+        << summary.warnings.lines().join('\n').toStdString();
+}
+
 TEST_F(GtfsImport, TimesPastMidnightStayOnTheirServiceDay) {
     const gtfs::ImportSummary summary = import("past_midnight");
     EXPECT_EQ(trips("N1", 1, 1), (std::vector<TripValues>{{1430, 1445, 1460}, {2860, 2875, -1}}));

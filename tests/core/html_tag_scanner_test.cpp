@@ -164,6 +164,16 @@ TEST(HtmlTagScanner, ReadsRowsOfCells) {
         // A tag inside quotes in the text does not end the cell; removing tags still drops it.
         {"<table><tr><td>\"</td>\"</td><td>z</td></tr></table>", {{"\"\"", "z"}}},
         {"<table></table>", {}},
+        // Spanned cells keep the columns aligned: empty places to the right and below.
+        {"<table><tr><th rowspan=\"2\">Stop</th><th COLSPAN=3>Mo-Fr</th></tr>"
+         "<tr><th>1</th><th>2</th><th>3</th></tr><tr><td>A</td><td>06:10</td></tr></table>",
+         {{"Stop", "Mo-Fr", "", ""}, {"", "1", "2", "3"}, {"A", "06:10"}}},
+        {"<table><tr><td>a</td><td rowspan='3'>x</td><td>b</td></tr><tr><td>c</td><td>d</td></tr>"
+         "<tr><td>e</td></tr><tr><td>f</td><td>g</td></tr></table>",
+         {{"a", "x", "b"}, {"c", "", "d"}, {"e"}, {"f", "g"}}},
+        // A span past any sensible size is cut, not followed.
+        {"<table><tr><td colspan=\"99999999\">w</td></tr></table>",
+         {QStringList{"w"} + QStringList(999, QString())}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
@@ -188,8 +198,8 @@ TEST(HtmlTagScanner, ReadsTheTimetableOfASavedOperatorPage) {
     EXPECT_EQ(CountMentionedNames(tables[1], stations), 4);
 
     const QList<QStringList> expected = {
-        {"Montag bis Freitag"},
-        {"Haltestelle", "Fahrt 1", "Fahrt 2", "Fahrt 3"},
+        {"Haltestelle", "Montag bis Freitag", "", ""},
+        {"", "Fahrt 1", "Fahrt 2", "Fahrt 3"},
         {"Markt", "06:10", "06:40", "&nbsp;"},
         {"Rathaus", "06:14\n      ", "06:44", "07:14"},
         {"Schloßstraße", "06:19", "06:49", "07:19"},

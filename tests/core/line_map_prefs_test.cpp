@@ -264,3 +264,37 @@ TEST(LineMapFont, GivesTheDrawingFont) {
     const TLineMapFont unsized{1, 0, "Arial", 0, false, false, false, false};
     EXPECT_GT(unsized.toQFont().pointSize(), 0);
 }
+
+TEST(LineMapSize, UnusableSizesAreRefusedWithTheirCause) {
+    struct Case {
+        int width;
+        int height;
+        int raster;
+        const char* drawFault;   // part of LineMapSizeFault, empty when none
+        const char* chosenFault; // part of LineMapSizeChoiceFault, empty when none
+    };
+    const Case cases[] = {
+        {800, 600, 20, "", ""},
+        {10000, 10000, 10000, "", ""},
+        {0, 600, 20, "0 x 600 pixels", "0 x 600 pixels"},
+        {800, 0, 20, "800 x 0 pixels", "800 x 0 pixels"},
+        {-5, -5, 20, "-5 x -5", "-5 x -5"},
+        {800, 600, 0, "raster width is 0", "raster width is 0"},
+        {100000, 100000, 20, "", "at most 10000 pixels"},
+        {10001, 600, 20, "", "at most 10000 pixels"},
+        {800, 600, 601, "", "raster width 601 is larger"},
+    };
+    for (const Case& c : cases) {
+        TLineMapPrefs prefs;
+        prefs.Width = c.width;
+        prefs.Height = c.height;
+        prefs.LineRasterWidth = c.raster;
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " raster " << c.raster);
+        const QString drawFault = LineMapSizeFault(prefs);
+        const QString chosenFault = LineMapSizeChoiceFault(prefs);
+        EXPECT_EQ(drawFault.isEmpty(), *c.drawFault == 0) << drawFault.toStdString();
+        EXPECT_TRUE(drawFault.contains(QString::fromUtf8(c.drawFault)));
+        EXPECT_EQ(chosenFault.isEmpty(), *c.chosenFault == 0) << chosenFault.toStdString();
+        EXPECT_TRUE(chosenFault.contains(QString::fromUtf8(c.chosenFault)));
+    }
+}

@@ -12,6 +12,26 @@ namespace {
 
 using LineMapContentTest = LineMapTownTest;
 
+// Sets fields of the first row of `table` whose leading fields hold `key`.
+void setRowFields(Table& table, const std::vector<qint64>& key,
+                  const std::vector<std::pair<const char*, FieldValue>>& values) {
+    table.open();
+    for (table.first(); !table.eof(); table.next()) {
+        bool match = true;
+        for (size_t i = 0; i < key.size(); ++i)
+            match = match && table.field(int(i)).asInteger() == key[i];
+        if (!match)
+            continue;
+        table.edit();
+        for (const auto& [name, value] : values)
+            ASSERT_TRUE(table.fieldByName(QString::fromLatin1(name)).setValue(value)) << name;
+        ASSERT_TRUE(table.post());
+        table.close();
+        return;
+    }
+    FAIL() << "no row of " << table.name().toStdString();
+}
+
 TEST_F(LineMapContentTest, ReadsLinesWithTheirColoursWidthsSectionsAndLabels) {
     TLineMapPrefs prefs;
     const LineMapContent map = readMap(kTownMap, prefs);
@@ -130,6 +150,41 @@ TEST_F(LineMapContentTest, AMalformedMapIsReadWithEveryFaultNamedAndTheRestKept)
     const QString message = LineMapProblemsMessage(map);
     EXPECT_TRUE(message.startsWith(
         QStringLiteral("The line map \"Broken map\" has faults; what can be drawn is drawn:")));
+}
+
+// Colour parts beyond a byte, up to the bounds of the integer fields, come only from a damaged
+// file: each is taken as the nearest bound, and every such colour is named.
+TEST_F(LineMapContentTest, ColourPartsOutsideTheByteAreTakenAsTheNearestBoundAndNamed) {
+    Tdm1& dm = dm1();
+    setRowFields(dm.cdsLineMapLines, {kTownMap, 1},
+                 {{"DefaultColor", FieldValue(false)},
+                  {"ColorRed", FieldValue(qint64(2147483647))},
+                  {"ColorGreen", FieldValue(qint64(-1))},
+                  {"ColorBlue", FieldValue(qint64(0))}});
+    setRowFields(dm.cdsLineMapLineTextColor, {kTownMap, 1},
+                 {{"ColorBlue", FieldValue(qint64(-2147483648LL))},
+                  {"DefaultBackgroundColor", FieldValue(false)},
+                  {"BackgroundColorGreen", FieldValue(qint64(2147483647))}});
+    setRowFields(dm.cdsLineMapPrefs, {kTownMap},
+                 {{"LineTextColorRed", FieldValue(qint64(-2147483648LL))}});
+
+    TLineMapPrefs prefs;
+    const LineMapContent map = readMap(kTownMap, prefs);
+    EXPECT_EQ(map.line(1)->Color, MakeColor(255, 0, 0));
+    EXPECT_EQ(map.line(1)->LabelColor, MakeColor(255, 255, 0));
+    EXPECT_EQ(map.line(1)->LabelBackgroundColor, MakeColor(0, 255, 0));
+    EXPECT_EQ(prefs.LineTextColor, MakeColor(0, 255, 255));
+    EXPECT_EQ(map.line(2)->LabelColor, MakeColor(0, 255, 255)) << "the map's label colour";
+    EXPECT_EQ(map.Problems,
+              QStringList({"Preferences, LineTextColor: the colour parts -2147483648/255/255 "
+                           "lie outside 0 to 255; they are taken as 0/255/255.",
+                           "Line \"L1\": the colour parts 2147483647/-1/0 lie outside 0 to 255; "
+                           "they are taken as 255/0/0.",
+                           "Line \"L1\", label text: the colour parts 255/255/-2147483648 lie "
+                           "outside 0 to 255; they are taken as 255/255/0.",
+                           "Line \"L1\", label background: the colour parts 0/2147483647/0 lie "
+                           "outside 0 to 255; they are taken as 0/255/0."}))
+        << joined(map.Problems);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
 
 namespace ruvitrax {
 namespace {
@@ -105,6 +106,12 @@ TEST(LineMapGeometry, TextShiftsAndRounding) {
     EXPECT_EQ(RoundHalfEven(2.5), 2);
     EXPECT_EQ(RoundHalfEven(3.5), 4);
     EXPECT_EQ(RoundHalfEven(-2.5), -2);
+    // Beyond int a zoom or a damaged file asks for the impossible: the nearest bound.
+    EXPECT_EQ(RoundHalfEven(2147483646.6), 2147483647);
+    EXPECT_EQ(RoundHalfEven(1e300), 2147483647);
+    EXPECT_EQ(RoundHalfEven(-1e300), -2147483647 - 1);
+    EXPECT_EQ(RoundHalfEven(std::numeric_limits<double>::infinity()), 2147483647);
+    EXPECT_EQ(RoundHalfEven(std::numeric_limits<double>::quiet_NaN()), 0);
     EXPECT_EQ(TextShiftR(14), 10); // 9.90
     EXPECT_EQ(TextShiftK(14), 4);  // 4.10
     EXPECT_EQ(TextShiftK2(14), 2); // 2.05

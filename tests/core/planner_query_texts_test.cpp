@@ -1,3 +1,5 @@
+#include "planner/connections_text.h"
+#include "planner/found_connections.h"
 #include "planner/planner_settings.h"
 #include "planner/query_texts.h"
 
@@ -63,5 +65,47 @@ TEST(QueryTexts, TypedStationTextStandsForOneEntry) {
     };
     for (const auto& [typed, entry] : cases)
         EXPECT_EQ(ResolveStationText(QString::fromUtf8(typed), entries), QString::fromUtf8(entry))
+            << typed;
+}
+
+TEST(QueryTexts, TheFirstLineSaysHowTheSearchEnded) {
+    struct Case {
+        bool exact;
+        int result;
+        const char* line;
+    };
+    const Case cases[] = {
+        {false, 6, "Search time: 00:00:01  -  Search ended because of search-depth 6"},
+        {true, 6, "Search time: 00:00:01  -  Fastest connections for 6 departures"},
+        {true, 1, "Search time: 00:00:01  -  Fastest connections for 1 departure"},
+    };
+    for (const Case& c : cases) {
+        TSetting s = querySetting(false);
+        s.ExactSearch = c.exact;
+        EXPECT_EQ(FormatConnectionsText({}, s, c.result, "00:00:01"),
+                  QString::fromLatin1(c.line) + "\n\nNo connections found!");
+    }
+}
+
+TEST(QueryTexts, FilterDefaultsTurnTheExactSearchOff) {
+    TSetting s;
+    s.ExactSearch = true;
+    InitSettings(s);
+    EXPECT_FALSE(s.ExactSearch);
+}
+
+TEST(QueryTexts, AStationFieldThatStandsForNoEntrySaysWhy) {
+    const QStringList entries{"Am Markt", "Marktplatz", "Schule"};
+    const std::pair<const char*, const char*> cases[] = {
+        {"schule", ""},
+        {"  ", "Please choose a destination station."},
+        {"Rathaus", "No station on a line has \"Rathaus\" in its name. Please choose the "
+                    "destination station from the list."},
+        {" markt ", "Several stations have \"markt\" in their name. Please choose the "
+                    "destination station from the list."},
+    };
+    for (const auto& [typed, message] : cases)
+        EXPECT_EQ(StationFieldMessage(QString::fromUtf8(typed), entries, "destination"),
+                  QString::fromUtf8(message))
             << typed;
 }

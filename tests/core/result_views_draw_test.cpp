@@ -198,6 +198,63 @@ TEST_F(ConnectionTableDrawing, MoreThanSevenConnectionsGetGreyBandsOfTwoRows) {
     }
 }
 
+TEST_F(ConnectionTableDrawing, AWindowOnTheTableKeepsItsHeadingsAndDrawsOnlyWhatIsInSight) {
+    // Forty connections over four stations: wider and higher than the window below.
+    for (int i = 0; i < 40; ++i)
+        found_.push_back(connection({{kBlueLine, S, X, 480 + i, 485 + i},
+                                     {kYellowLine, X, Y, 486 + i, 490 + i},
+                                     {kRedLine, Y, E, 491 + i, 500 + i}}));
+    const TTableView settings = DefaultTableView(40);
+    const TConnectionTableLayout l = layout(settings);
+    const QImage whole = draw(l, settings);
+    const QSize window(300, 80);
+    ASSERT_GT(l.Size.width(), 3 * window.width());
+    ASSERT_GT(l.Size.height(), window.height() + 40);
+    const ResultViewInput in = input();
+    auto shown = [&](QPoint scroll, DrawnTexts* texts) {
+        return RenderPicture(
+            window,
+            [&](QPainter& p) {
+                DrawConnectionTableView(p, l, in, settings, scroll, window, texts);
+            },
+            Qt::white);
+    };
+
+    // Not scrolled: the whole table's top left corner, pixel for pixel.
+    EXPECT_EQ(shown(QPoint(), nullptr), whole.copy(QRect(QPoint(), window)));
+
+    // Scrolled right and down: the times move, the station column and the header row stay.
+    const QPoint scroll(l.Size.width() / 2, 40);
+    DrawnTexts texts;
+    const QImage image = shown(scroll, &texts);
+    const int stationWidth = cell(l, 1, 0).left();
+    const int headerHeight = cell(l, 0, 0).top();
+    EXPECT_EQ(
+        image.copy(0, headerHeight, stationWidth, window.height() - headerHeight),
+        whole.copy(0, headerHeight + scroll.y(), stationWidth, window.height() - headerHeight));
+    EXPECT_EQ(
+        image.copy(stationWidth, 0, window.width() - stationWidth, headerHeight),
+        whole.copy(stationWidth + scroll.x(), 0, window.width() - stationWidth, headerHeight));
+    EXPECT_EQ(image.copy(stationWidth, headerHeight, window.width() - stationWidth,
+                         window.height() - headerHeight),
+              whole.copy(stationWidth + scroll.x(), headerHeight + scroll.y(),
+                         window.width() - stationWidth, window.height() - headerHeight));
+    // A station name in the left column and connection numbers of the middle in the header.
+    bool stationSeen = false;
+    QStringList numbers;
+    for (const DrawnText& t : texts) {
+        EXPECT_TRUE(QRect(QPoint(), window).intersects(t.Box)) << t.Text.toStdString();
+        stationSeen = stationSeen || (l.StationTexts.contains(t.Text) && t.Box.left() < 10);
+        if (t.Box.top() < headerHeight && !t.Text.isEmpty() && t.Text[0].isDigit())
+            numbers.append(t.Text);
+    }
+    EXPECT_TRUE(stationSeen);
+    ASSERT_FALSE(numbers.isEmpty());
+    EXPECT_GT(numbers.first().toInt(), 15) << numbers.join(' ').toStdString();
+    // Only what is in sight: a few columns' cells, not the table's 40 × 7.
+    EXPECT_LT(texts.size(), 60u);
+}
+
 // ---- bar chart ----
 
 TEST(BarChartScale, TimeStepsFollowThePixelsPerMinute) {
@@ -294,6 +351,25 @@ TEST_F(BarChartDrawing, AxisOfTheEdgeCaseHasFiveMinuteLabelsAndBlueFullHours) {
     // The 08:00 label is centred on its tick.
     const DrawnText* eight = textNamed(texts, QStringLiteral("08:00"));
     EXPECT_NEAR(eight->Box.center().x(), x(chart, range, 480), 1);
+}
+
+TEST_F(BarChartDrawing, TwelveHourLabelsOfLaterTicksAreAlwaysDrawn) {
+    // Asked for 07:50 PM, the latest arrival at 08:31 PM: at every width the full hour has its
+    // label, however wide its neighbours' labels are.
+    found_ = {connection({{kBlueLine, S, E, 1195, 1231}})};
+    ResultViewInput in = input(1190);
+    in.View12Hours = true;
+    for (int width = 460; width <= 800; ++width) {
+        TChart chart = DefaultChart(1);
+        chart.Width = width;
+        const BarChartRange range = SetBarChartValues(chart, in);
+        ASSERT_GE(chart.PixelPerMinute, 10.0);
+        DrawnTexts texts;
+        RenderPicture(
+            QSize(chart.Width, chart.Height),
+            [&](QPainter& p) { DrawConnectionBar(p, chart, range, in, &texts); }, Qt::white);
+        EXPECT_TRUE(textNamed(texts, QStringLiteral("08:00 PM"))) << "width " << width;
+    }
 }
 
 TEST_F(BarChartDrawing, LabelsRepeatUnderTheChartFromTwentyOneConnections) {

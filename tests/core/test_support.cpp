@@ -5,6 +5,7 @@
 #include "store/prj_params.h"
 #include "store/project_file.h"
 #include "store/project_paths.h"
+#include "store/unreadable_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,6 +79,32 @@ bool WriteProtectedFolder::effective() const {
     return geteuid() != 0 || immutable_;
 }
 
+std::map<QString, QByteArray> folderBytes(const QString& dir) {
+    std::map<QString, QByteArray> files;
+    for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden))
+        files[name] = readBytes(QDir(dir).filePath(name));
+    return files;
+}
+
+DamagedSampleCopy::DamagedSampleCopy(const QString& damagedFile) {
+    const QDir sample(QStringLiteral(RUVITRAX_PROGRAM_DIR "/SampleTown"));
+    for (const QString& name : sample.entryList(QDir::Files))
+        QFile::copy(sample.filePath(name), path(name));
+    if (!damagedFile.isEmpty()) {
+        // The sample remembers no new stations.
+        const QByteArray bytes = QFile::exists(path(damagedFile))
+                                     ? readBytes(path(damagedFile))
+                                     : ptfTable({"StationID"}, {"3", "5"});
+        writeBytes(path(damagedFile), bytes.left(bytes.size() - 12));
+    }
+    before_ = folderBytes(dir_.path());
+    LoadProject(path(QStringLiteral("SampleTown.ppr")));
+}
+
+QString DamagedSampleCopy::path(const QString& name) const {
+    return QDir(dir_.path()).filePath(name);
+}
+
 void resetProjectState() {
     for (Table* table : dm1().allTables()) {
         table->close();
@@ -91,6 +118,7 @@ void resetProjectState() {
     }
     SetProjectFile(QString());
     resetProjectFileStamped();
+    forgetUnreadableFiles();
     SetProgramDir(QStringLiteral(RUVITRAX_PROGRAM_DIR));
     prjParams() = TPrjParams();
 }

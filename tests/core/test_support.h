@@ -10,12 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 namespace ruvitrax::test {
 
 QByteArray readBytes(const QString& path);
 void writeBytes(const QString& path, const QByteArray& bytes);
+
+// Every file of the folder (not of its subfolders) with its bytes, by name.
+std::map<QString, QByteArray> folderBytes(const QString& dir);
 
 // A table file as the program writes it: BOM, the two header lines, names, rows, count.
 QByteArray ptfFile(const QByteArray& itemsBetweenParentheses);
@@ -66,6 +70,21 @@ void resetProjectState();
 // when their sizes differ). Two drawings of the same thing whose shapes were cut at different
 // places differ by a few levels at smoothed edges; anything missing or misplaced by far more.
 int largestChannelDifference(const QImage& a, const QImage& b);
+
+// A copy of the sample project with the end of one of its files broken off, as by a copy that
+// stopped short, opened as the current project. A file the sample lacks is written first; no
+// name: the copy stays whole.
+class DamagedSampleCopy {
+public:
+    explicit DamagedSampleCopy(const QString& damagedFile);
+    QString path(const QString& name) const;
+    // Whether every file holds the bytes it held when the project was opened.
+    bool unchanged() const { return folderBytes(dir_.path()) == before_; }
+
+private:
+    QTemporaryDir dir_;
+    std::map<QString, QByteArray> before_;
+};
 
 // A test with a fresh program state and an empty folder for project files.
 class ProjectFolderTest : public ::testing::Test {

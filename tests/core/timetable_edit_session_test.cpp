@@ -186,3 +186,48 @@ TEST_F(EditSession, SaveChecksAreOneStepThatCanBeUndone) {
     session.undoStack().undo();
     EXPECT_EQ(course(1), QStringList({"", "06:10", ""}));
 }
+
+TEST_F(EditSession, TypingIsJudgedOrKeptBeforeTheGridIsReshaped) {
+    type(0, 0, "1000");
+    type(0, 1, "1003");
+    model().setData(model().cellIndex(0, 2), "1006", Qt::EditRole);
+    EXPECT_EQ(session.typingCell(), std::pair(0, 2));
+    EXPECT_FALSE(session.commitTyping(kNoLimit).refused);
+    EXPECT_EQ(course(0), QStringList({"10:00", "10:03", "10:06"}));
+    EXPECT_FALSE(session.typingCell());
+
+    model().setData(model().cellIndex(1, 0), "x", Qt::EditRole);
+    const TimetableEditSession::Leave refused = session.commitTyping(kNoLimit);
+    EXPECT_TRUE(refused.refused);
+    EXPECT_EQ(course(1).value(0), "");
+
+    // An operation reached without judging keeps the typed text as it stands, undoably.
+    model().setData(model().cellIndex(0, 2), "1007", Qt::EditRole);
+    session.insertCourse(0);
+    EXPECT_EQ(course(1), QStringList({"10:00", "10:03", "1007"}));
+    EXPECT_EQ(session.checkForSaving(), 1) << "an unjudged text counts as an error";
+    session.undoStack().undo();
+    EXPECT_EQ(course(0), QStringList({"10:00", "10:03", "1007"}));
+    session.undoStack().undo();
+    EXPECT_EQ(course(0), QStringList({"10:00", "10:03", "10:06"}));
+}
+
+TEST_F(EditSession, ClosingWithoutSavingEndsTheHistory) {
+    type(0, 0, "06:00");
+    type(0, 1, "06:05");
+    ASSERT_TRUE(session.store().stored());
+    session.close();
+
+    LoadedTimetable saved;
+    ASSERT_TRUE(LoadTimetableGrid(selection, 4, saved));
+    session.open(selection, saved);
+    type(1, 0, "1000");
+    type(1, 0, "1100");
+    session.discard();
+
+    LoadedTimetable again;
+    ASSERT_TRUE(LoadTimetableGrid(selection, 4, again));
+    session.open(selection, again);
+    EXPECT_FALSE(session.undoStack().canUndo());
+    EXPECT_FALSE(session.undoStack().canRedo());
+}

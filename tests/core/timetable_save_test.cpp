@@ -23,14 +23,6 @@ TimetableGrid gridOf(const QList<int>& stations, const QList<QStringList>& cours
     return grid;
 }
 
-// Every file of the folder with its bytes.
-std::map<QString, QByteArray> folderBytes(const QString& dir) {
-    std::map<QString, QByteArray> files;
-    for (const QString& name : QDir(dir).entryList(QDir::Files))
-        files[name] = readBytes(QDir(dir).filePath(name));
-    return files;
-}
-
 QString dayGroupNameOf(int id) {
     Table& groups = dm1().cdsDayGroups;
     groups.open();
@@ -196,6 +188,45 @@ TEST(TimetableGridFiles, UnreadableFilesStopTheLoad) {
         EXPECT_FALSE(LoadTimetableGrid({line, 1, 1}, 4, loaded)) << c.what;
         EXPECT_EQ(recorder.messages(), QStringList({c.message})) << c.what;
         writeBytes(project.path(c.file), good);
+    }
+}
+
+// A value the reader takes as text or truth would read as 0, a trip at midnight.
+TEST(TimetableGridFiles, AValueThatIsNoNumberStopsTheLoadAndIsNamed) {
+    ProjectFixture project;
+    const int a = project.addStation("A"), b = project.addStation("B");
+    const int line = project.addLine("1", {a, b});
+    const int lc = project.addTimetable(line, 1, 1, {a, b}, {{60, 70}});
+    const QString tt = project.path(QString("tt_%1.ptf").arg(lc));
+    struct Case {
+        QByteArray secondTime;
+        QString shown; // empty: refused
+    };
+    const Case cases[] = {
+        {"\"abc\"", {}}, {"'01:10'", {}},
+        {"true", {}},    {"\"70\"", "01:10"}, // a number in quotes is still a number
+        {"null", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.secondTime.toStdString());
+        writeBytes(tt, ptfTable({"ID", "1", "2"}, {"1,60," + c.secondTime, "2,80,90"}));
+        MessageRecorder recorder;
+        LoadedTimetable loaded;
+        const bool ok = LoadTimetableGrid({line, 1, 1}, 2, loaded);
+        if (!c.shown.isNull()) {
+            ASSERT_TRUE(ok) << joined(recorder.messages());
+            EXPECT_EQ(loaded.grid.course(0), QStringList({"01:00", c.shown}));
+            EXPECT_TRUE(recorder.messages().isEmpty());
+            continue;
+        }
+        EXPECT_FALSE(ok);
+        const QString value = QString::fromUtf8(c.secondTime).remove(u'"').remove(u'\'');
+        EXPECT_EQ(
+            recorder.messages(),
+            QStringList({QString("Error loading the timetable file %1!").arg(tt),
+                         QString("%1: row 1, column \"2\" holds \"%2\", which is not a number")
+                             .arg(tt, value)}))
+            << joined(recorder.messages());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <tuple>
 
 using namespace ruvitrax;
@@ -49,6 +50,13 @@ TEST(UtilColor, ValuesOutsideTheColourRange) {
     EXPECT_EQ(qColorToColorValue(QColor()), -1);
     // Hex always has six digits.
     EXPECT_EQ(ColorToHex(300, -5, 15), "FF000F");
+    // Parts outside a byte take the nearest bound, so that even the bounds of int make a colour.
+    EXPECT_EQ(MakeColor(300, -5, 15), MakeColor(255, 0, 15));
+    EXPECT_EQ(MakeColor(0, 0, INT_MIN), 0);
+    EXPECT_EQ(MakeColor(INT_MAX, INT_MAX, INT_MAX), 0xFFFFFF);
+    EXPECT_TRUE(ColorPartsInRange(0, 255, 128));
+    EXPECT_FALSE(ColorPartsInRange(0, 256, 128));
+    EXPECT_FALSE(ColorPartsInRange(-4294967296LL, 0, 0));
 }
 
 TEST(UtilColor, QColorInAnotherSpecIsConvertedToRgb) {

@@ -5,15 +5,18 @@
 #include "store/web_loader.h"
 #include "test_paths.h"
 #include "test_support.h"
+#include "util/work_folder.h"
 #include "website/preview.h"
 #include "website/vehicle_pictures.h"
 #include "website/website_files.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 
 using namespace ruvitrax;
 using namespace ruvitrax::test;
@@ -119,28 +122,61 @@ TEST(WebsiteCopy, CopiesSideBySideReplacesSameNamesAndDeletesNothing) {
     EXPECT_EQ(readBytes(p.path("prefs.ptf")), prefs);
 }
 
-TEST(WebsiteCopy, FailureNamesTheFileAndTheReasonAndCancelStops) {
+TEST(WebsiteCopy, FailureOrCancelNamesTheFileAndLeavesTheFolderAsItWas) {
     ProjectFixture p;
     FakeProgram program;
-    QTemporaryDir site;
-    // A folder where the page should go cannot be replaced by the file.
-    ASSERT_TRUE(QDir().mkpath(site.filePath("index.htm/inside")));
+    QTemporaryDir parent;
+    const QString site = parent.filePath("site");
+    touch(site + "/index.htm", "old page");
+    // A folder where the script should go cannot be replaced by the file; the pages before it
+    // in the list have been copied by then.
+    ASSERT_TRUE(QDir().mkpath(site + "/viewer.js/inside"));
 
     MessageRecorder recorder;
-    EXPECT_FALSE(CopyWebsiteFiles(site.path(), false, true));
+    EXPECT_FALSE(CopyWebsiteFiles(site, false, true));
     ASSERT_EQ(recorder.messages().size(), 1);
     EXPECT_TRUE(recorder.messages()[0].startsWith("Error during copying ("));
-    EXPECT_TRUE(recorder.messages()[0].contains("index.htm")) << joined(recorder.messages());
+    EXPECT_TRUE(recorder.messages()[0].contains("viewer.js")) << joined(recorder.messages());
+    EXPECT_EQ(filesBelow(site), QStringList({"index.htm"}));
+    EXPECT_EQ(readBytes(site + "/index.htm"), "old page");
 
-    QTemporaryDir cancelled;
+    QDir(site + "/viewer.js").removeRecursively();
     CancelAfter oneFile(1);
     QString error;
-    EXPECT_EQ(copyWebsiteFiles(WebsiteCopyList(false, true), cancelled.path(), &oneFile, &error),
+    EXPECT_EQ(publishWebsite(WebsiteCopyList(false, true), site, &oneFile, &error),
               CopyOutcome::Cancelled);
-    EXPECT_EQ(filesBelow(cancelled.path()), QStringList({"index.htm"}));
+    EXPECT_EQ(filesBelow(site), QStringList({"index.htm"}));
+    EXPECT_EQ(readBytes(site + "/index.htm"), "old page");
+    // Nothing of the attempts is left beside the site.
+    EXPECT_EQ(QDir(parent.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"site"}));
     // Nothing to copy is no failure.
     EXPECT_TRUE(CopyWebsiteFiles(QString(), true, true));
-    EXPECT_TRUE(CopyWebsiteFiles(site.path(), false, false));
+    EXPECT_TRUE(CopyWebsiteFiles(site, false, false));
+}
+
+TEST(WebsiteCopy, StaleFoldersOfAnEndedRunAreClearedAndAnOldSitePutAsideComesBack) {
+    QTemporaryDir parent;
+    const QDir dir(parent.path());
+    // A process ID that is certainly not running any more.
+    QProcess ended;
+    ended.start("sleep", {"0.05"});
+    ASSERT_TRUE(ended.waitForStarted());
+    const QString gone = QString::number(ended.processId());
+    ASSERT_TRUE(ended.waitForFinished());
+    touch(dir.filePath(".site-publish-" + gone + "-aB3dE9/index.htm"), "new, unfinished");
+    touch(dir.filePath(".site-publish-" + gone + "-aB3dE9-old/index.htm"), "old");
+    touch(dir.filePath(".other-publish-" + gone + "-Zz9yX8/index.htm"), "left by a kill");
+    // A folder whose process still runs, and one of another kind of work, are left alone.
+    const QString running = ".site-publish-" + QString::number(QCoreApplication::applicationPid());
+    touch(dir.filePath(running + "-Qq1Ww2/index.htm"), "this very process");
+    touch(dir.filePath(".site-import-" + gone + "-Rr1Tt2/x.ppr"), "another kind");
+
+    const QStringList removed = RemoveStaleWorkFolders(parent.path(), "publish");
+    EXPECT_EQ(removed.size(), 3) << removed.join(' ').toStdString();
+    EXPECT_EQ(readBytes(dir.filePath("site/index.htm")), "old");
+    EXPECT_EQ(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({".site-import-" + gone + "-Rr1Tt2", running + "-Qq1Ww2", "site"}));
 }
 
 TEST(CurrentData, FolderIsOneProperlyEscapedJavaScriptString) {
@@ -190,6 +226,24 @@ TEST(Preview, CopiesTheViewerOnceAndRewritesCurrentDataEveryTime) {
     EXPECT_EQ(readBytes(webFiles + "/CurrentData.js"),
               "\xEF\xBB\xBFvar currentDir = 'file:////';\r\n");
     EXPECT_TRUE(WebFilesDir().endsWith("/Ruvitrax Show/Web-Files")) << WebFilesDir().toStdString();
+}
+
+TEST(Preview, AViewerCopyThatFailedIsMadeAgainNextTime) {
+    QTemporaryDir web;
+    const QString webFiles = web.filePath("Web-Files");
+    ProjectFixture p;
+    FakeProgram program;
+    // The script cannot be copied: the page, copied before it, must not count as a viewer.
+    ASSERT_TRUE(QDir().mkpath(webFiles + "/viewer.js/inside"));
+    MessageRecorder recorder;
+    EXPECT_TRUE(PreparePreview(webFiles).isEmpty());
+    ASSERT_EQ(recorder.messages().size(), 1);
+    EXPECT_TRUE(recorder.messages()[0].startsWith("Error during copying ("));
+    EXPECT_FALSE(QFileInfo::exists(webFiles + "/index.htm"));
+
+    QDir(webFiles + "/viewer.js").removeRecursively();
+    EXPECT_EQ(PreparePreview(webFiles), QUrl::fromLocalFile(webFiles + "/index.htm"));
+    EXPECT_EQ(readBytes(webFiles + "/viewer.js"), "viewer.js");
 }
 
 TEST(WebLoader, FolderNamesCannotLeaveTheFramesAddress) {

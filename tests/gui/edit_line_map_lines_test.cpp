@@ -15,6 +15,7 @@
 #include "gui_test_support.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -22,16 +23,23 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace ruvitrax {
 namespace {
 
 using test::child;
+using test::offered;
 
 // The sample town with its map "Liniennetz Lindenau", opened from a temporary copy.
 class EditLineMapLines : public ::testing::Test {
@@ -107,6 +115,99 @@ TEST_F(EditLineMapLines, DrawsBySectionButtonsAndKeysUndoesRedoesAndSaves) {
     EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath("images/line_map_1.jpg")));
 }
 
+TEST_F(EditLineMapLines, SelectAllAndDeselectAllChooseTheSectionsToMoveWithoutDeleting) {
+    chooseLine(QStringLiteral("5"));
+    press("bbEditLine");
+    const size_t sections = window.editor().state().Sections.size();
+    ASSERT_GT(sections, 1u);
+    press("rbMove");
+    ASSERT_EQ(window.editor().state().WorkMode, WM_MOVE);
+    auto* selectAll = child<QPushButton>(&window, "bbDeleteSection");
+    auto* deselectAll = child<QPushButton>(&window, "bbDeleteAllSections");
+    EXPECT_EQ(selectAll->text(), QStringLiteral("Select all"));
+    EXPECT_EQ(deselectAll->text(), QStringLiteral("Deselect all"));
+    for (const bool inRun : {false, true}) {
+        SCOPED_TRACE(inRun ? "between the steps of a move" : "before the move starts");
+        if (inRun)
+            press("bbLineDrawOnOff");
+        ASSERT_TRUE(selectAll->isEnabled());
+        press("bbDeleteSection");
+        EXPECT_EQ(window.editor().state().MoveSelection.size(), sections);
+        EXPECT_EQ(window.editor().state().Sections.size(), sections);
+        press("bbDeleteAllSections");
+        EXPECT_TRUE(window.editor().state().MoveSelection.empty());
+        EXPECT_EQ(window.editor().state().Sections.size(), sections);
+    }
+}
+
+// Sends a left-button drag to the preview in map pixels, as the window system delivers it.
+void dragOnMap(QWidget* preview, QPoint from, QPoint to, const std::function<void()>& midway = {}) {
+    auto send = [preview](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(at), preview->mapToGlobal(QPointF(at)),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(preview, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    if (midway)
+        midway();
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+TEST_F(EditLineMapLines, DrawsASectionAndMovesAStationWithTheMouseOneUndoStepEach) {
+    QWidget* preview = child<QWidget>(&window, "pbPreview");
+    chooseLine(QStringLiteral("5"));
+    press("bbEditLine");
+    const size_t before = window.editor().state().Sections.size();
+    // Line 5 ends at (500,880): a drag from there up to (497,803) draws four cells up.
+    dragOnMap(preview, QPoint(502, 878), QPoint(497, 803), [&] {
+        window.grab().save(QStringLiteral("/tmp/edit_line_map_lines_mouse_drawing.png"));
+    });
+    ASSERT_EQ(window.editor().state().Sections.size(), before + 1);
+    const TLineSection& drawn = window.editor().state().Sections.back();
+    EXPECT_EQ((MapPoint{drawn.StartX, drawn.StartY}), (MapPoint{500, 880}));
+    EXPECT_EQ((MapPoint{drawn.EndX, drawn.EndY}), (MapPoint{500, 800}));
+    EXPECT_EQ(window.undoStack().count(), 1);
+    window.grab().save(QStringLiteral("/tmp/edit_line_map_lines_mouse_drawn.png"));
+    QTest::keySequence(&window, QKeySequence::Undo);
+    EXPECT_EQ(window.editor().state().Sections.size(), before);
+    // A press on the line's middle grabs nothing: it moves the cursor as a click does.
+    dragOnMap(preview, QPoint(200, 200), QPoint(260, 200));
+    EXPECT_EQ(window.editor().state().Sections.size(), before);
+    press("bbCancelLine");
+
+    chooseLine(QStringLiteral("1"));
+    press("bbEditStations");
+    auto* stations = child<QListWidget>(&window, "lbStations");
+    const int stadtpark =
+        stations->row(stations->findItems(QStringLiteral("Stadtpark"), Qt::MatchExactly).value(0));
+    const TLineStation placed = window.editor().state().Stations[size_t(stadtpark)];
+    ASSERT_TRUE(placed.Visible);
+    const TLineSection& on = window.editor().state().Sections[size_t(placed.SectionId - 1)];
+    // Halfway towards the farther end of its section.
+    const QPoint at(placed.X, placed.Y);
+    const QPoint start(on.StartX, on.StartY), end(on.EndX, on.EndY);
+    const QPoint far = (start - at).manhattanLength() > (end - at).manhattanLength() ? start : end;
+    const QPoint target = at + (far - at) / 2;
+    ASSERT_GT((target - at).manhattanLength(), 20);
+    dragOnMap(preview, at, target, [&] {
+        window.grab().save(QStringLiteral("/tmp/edit_line_map_lines_mouse_station.png"));
+    });
+    const TLineStation& moved = window.editor().state().Stations[size_t(stadtpark)];
+    EXPECT_LE((QPoint(moved.X, moved.Y) - target).manhattanLength(), 2)
+        << moved.X << "," << moved.Y;
+    EXPECT_EQ(window.undoStack().count(), 1);
+    QTest::keySequence(&window, QKeySequence::Undo);
+    EXPECT_EQ(window.editor().state().Stations[size_t(stadtpark)], placed);
+    press("bbCancelStations");
+
+    // Step sizes say how far a step goes.
+    EXPECT_EQ(child<QListWidget>(&window, "lbStepSize1")->item(0)->text(),
+              QStringLiteral("1 cell = %1 px").arg(window.editor().prefs().LineRasterWidth));
+}
+
 // After each editing step the preview repaints only where the edited line drew before and
 // draws now; the picture must still be the whole map drawn for the editor's state.
 TEST_F(EditLineMapLines, ThePreviewRepaintedStepByStepIsTheWholeMapOfItsState) {
@@ -126,6 +227,7 @@ TEST_F(EditLineMapLines, ThePreviewRepaintedStepByStepIsTheWholeMapOfItsState) {
                 options.ShowElements |= showElementBit(layer);
         options.PrintOutlines = false;
         options.Edit = &edit;
+        options.PlainStyle = true;
         const QImage whole =
             RenderLineMapImage(window.editor().content(), window.editor().prefs(), options);
         EXPECT_LE(test::largestChannelDifference(window.previewImage(), whole), 8) << when;
@@ -363,13 +465,46 @@ TEST_F(EditLineMapLines, SetsInterchangeNamesAndClosesOnlyWhenIdle) {
 }
 
 TEST_F(EditLineMapLines, AsksTheDirectionWithTheLineEndsNamedAndTakesAColourOfItsOwn) {
-    FixedAnswerAsker asker(Answer::Yes);
+    // Answers Yes and notes the part of the map in sight while the question is open.
+    struct SeeingAsker : QuestionAsker {
+        QScrollArea* area = nullptr;
+        QStringList questions;
+        QRect inSight;
+        Answer ask(const QString& question, bool) override {
+            questions.append(question);
+            const QWidget* map = area->widget();
+            inSight = QRect(map->mapFrom(area->viewport(), QPoint(0, 0)), area->viewport()->size());
+            return Answer::Yes;
+        }
+    } asker;
+    asker.area = child<QScrollArea>(&window, "sbPreview");
+    window.resize(900, 700);
+    // Scrolled to the left and the bottom, away from the line's eastern end.
+    asker.area->horizontalScrollBar()->setValue(0);
+    asker.area->verticalScrollBar()->setValue(asker.area->verticalScrollBar()->maximum());
     ScopedMessageSink guard(nullptr, &asker);
     chooseLine(QStringLiteral("5"));
     press("bbEditStations");
     press("bbStationsDeleteAll");
     press("bbStationsArrange");
-    EXPECT_EQ(asker.questions, QStringList{QStringLiteral("Change direction?")});
+    ASSERT_EQ(asker.questions.size(), 1);
+    const QString& question = asker.questions[0];
+    EXPECT_TRUE(question.startsWith(QStringLiteral("Change direction?"))) << question.toStdString();
+    const LineEditState& state = window.editor().state();
+    const TLineSection& firstSection = state.Sections.front();
+    const TLineSection& lastSection = state.Sections.back();
+    // Both ends with the names that would stand there, and both in sight.
+    EXPECT_TRUE(
+        question.contains(QStringLiteral("\"%1\"").arg(state.Stations.front().StationName)));
+    EXPECT_TRUE(question.contains(QStringLiteral("\"%1\"").arg(state.Stations.back().StationName)));
+    EXPECT_TRUE(question.contains(QStringLiteral("500/880"))) << question.toStdString();
+    // The preview is narrower than the line: the middle between its ends is in sight.
+    const QPoint middle = (QPoint(firstSection.StartX, firstSection.StartY) +
+                           QPoint(lastSection.EndX, lastSection.EndY)) /
+                          2;
+    EXPECT_TRUE(asker.inSight.contains(middle))
+        << asker.inSight.x() << "," << asker.inSight.y() << " " << asker.inSight.width() << "x"
+        << asker.inSight.height();
     // Yes: the line counts as drawn against its stations, Flughafen goes to the end of the line.
     const TLineStation& first = window.editor().state().Stations.front();
     EXPECT_EQ((MapPoint{first.X, first.Y}), (MapPoint{500, 880}));
@@ -441,6 +576,91 @@ TEST_F(EditLineMapLines, EachColourOfTheLineIsTheMapsUntilItTakesItsOwnAndIsSave
         const Case& other = &c == &cases[0] ? cases[1] : cases[0];
         EXPECT_EQ(window.editor().state().Drawing.*other.useDefault, opened.*other.useDefault);
         press("bbCancelLine");
+    }
+}
+
+// The label's text and box colours: the boxes take input only while the line's colour is not
+// used for them, write their colour field, and the label is drawn so once saved.
+TEST_F(EditLineMapLines, TheLabelColourBoxesWriteTheTextAndBackgroundColours) {
+    chooseLine(QStringLiteral("1"));
+    press("bbEditLineText");
+    const int map = window.editor().mapID();
+    const int line = window.editor().state().LineID;
+    auto* text = child<QComboBox>(&window, "cobLineTextColor");
+    auto* background = child<QComboBox>(&window, "cobLineTextBackgroundColor");
+    if (child<QCheckBox>(&window, "cbLineTextColorDefaultProperties")->isChecked())
+        test::clickOn(child<QWidget>(&window, "cbLineTextColorDefaultProperties"));
+    ASSERT_TRUE(ReadLineTextColors(map, line).has_value());
+    struct Case {
+        const char* fromLine;
+        QComboBox* box;
+        int LineTextColors::*color;
+        bool LineTextColors::*useLine;
+    } const cases[] = {
+        {"cbLineTextDefaultLineColor", text, &LineTextColors::Color, &LineTextColors::DefaultColor},
+        {"cbLineTextDefaultLineBackgroundColor", background, &LineTextColors::BackgroundColor,
+         &LineTextColors::DefaultBackgroundColor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fromLine);
+        auto* fromLine = child<QCheckBox>(&window, c.fromLine);
+        if (!fromLine->isChecked())
+            test::clickOn(fromLine);
+        EXPECT_FALSE(c.box->isEnabled());
+        test::clickOn(fromLine);
+        ASSERT_TRUE(c.box->isEnabled());
+        const int chosen = colorBoxValue(c.box, 5);
+        c.box->setCurrentIndex(5);
+        Q_EMIT c.box->activated(5);
+        const LineTextColors stored = *ReadLineTextColors(map, line);
+        EXPECT_EQ(stored.*c.color, chosen);
+        EXPECT_FALSE(stored.*c.useLine);
+        QTest::keySequence(&window, QKeySequence::Undo);
+        EXPECT_NE((*ReadLineTextColors(map, line)).*c.color, chosen);
+        QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ((*ReadLineTextColors(map, line)).*c.color, chosen);
+        EXPECT_EQ(colorBoxValue(c.box, c.box->currentIndex()), chosen);
+    }
+    press("btSaveLineText");
+    ASSERT_TRUE(LoadProject(QDir(dir.path()).filePath(QStringLiteral("SampleTown.ppr"))));
+    const LineTextColors saved = *ReadLineTextColors(map, line);
+    EXPECT_EQ(saved.Color, colorBoxValue(text, 5));
+    EXPECT_EQ(saved.BackgroundColor, colorBoxValue(background, 5));
+}
+
+// "Aus" and "Alle löschen" take the current station's place; the rule tabs then only lose
+// their input, and no button moves away from under the mouse.
+TEST_F(EditLineMapLines, StationControlsStayInPlaceWhenTheStationLosesItsPlace) {
+    chooseLine(QStringLiteral("1"));
+    press("bbEditStations");
+    ASSERT_EQ(window.editor().state().Page, MapEditorPage::Stations);
+    const char* const controls[] = {
+        "bbStationAuto", "bbStationsArrange", "bbStationsDeleteAll", "rbStationOn",
+        "rbStationOff",  "bbSaveStation",     "bbCancelStations",    "tcIndividualProperties"};
+    auto places = [&] {
+        QApplication::processEvents();
+        std::vector<QPoint> rects;
+        for (const char* name : controls) {
+            auto* control = child<QWidget>(&window, name);
+            rects.push_back(control->mapTo(&window, QPoint(0, 0)));
+        }
+        return rects;
+    };
+    auto* stations = child<QListWidget>(&window, "lbStations");
+    stations->setCurrentRow(
+        stations->row(stations->findItems(QStringLiteral("Stadtpark"), Qt::MatchExactly).value(0)));
+    ASSERT_TRUE(child<QRadioButton>(&window, "rbStationOn")->isChecked());
+    const std::vector<QPoint> placed = places();
+    ASSERT_TRUE(child<QWidget>(&window, "tcIndividualProperties")->isEnabled());
+    for (const char* button : {"rbStationOff", "bbStationsDeleteAll"}) {
+        SCOPED_TRACE(button);
+        press(button);
+        ASSERT_TRUE(child<QRadioButton>(&window, "rbStationOff")->isChecked());
+        EXPECT_FALSE(child<QWidget>(&window, "tcIndividualProperties")->isEnabled());
+        EXPECT_TRUE(offered(&window, "tcIndividualProperties"));
+        EXPECT_EQ(places(), placed);
+        QTest::keySequence(&window, QKeySequence::Undo);
+        EXPECT_TRUE(child<QRadioButton>(&window, "rbStationOn")->isChecked());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "gui/app/translations.h"
 #include "gui/timetable/edit_timetable.h"
+#include "gui/timetable/edit_timetable_help.h"
 #include "gui/timetable/timetable_grid_view.h"
 #include "timetable/timetable_files.h"
 #include "util/messages.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -34,12 +36,30 @@ protected:
     }
 
     QStringList course(int c) { return window.session().model().grid().course(c); }
-    // Types a text into the current cell and presses Enter, as a user does.
-    void typeAndEnter(const QString& text) {
+    QModelIndex cell(int course, int position) {
+        return window.session().model().cellIndex(course, position);
+    }
+    // Types a text into the current cell, as a user does, and leaves the cell's editor open.
+    void type(const QString& text) {
         // The first key opens the cell's editor, which takes the keys after it.
         for (QChar key : text)
             QTest::keyClicks(QApplication::focusWidget(), QString(key));
+    }
+    // Types a text into the current cell and presses Enter.
+    void typeAndEnter(const QString& text) {
+        type(text);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    void clickCell(int course, int position) {
+        const QModelIndex index = cell(course, position);
+        grid->scrollTo(index);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+        ASSERT_EQ(grid->currentIndex(), index);
+    }
+    void editTimetable() {
+        test::clickOn(child<QPushButton>(&window, "btTimeTableEdit"));
+        ASSERT_TRUE(offered(&window, "pTimeTableEdit"));
+        grid->setFocus();
     }
 
     test::ProjectFixture project;
@@ -139,6 +159,136 @@ TEST_F(TimetableEditor, ColumnsAndDeletingTheTimetable) {
     EXPECT_EQ(LineConnectionIdOf(line, 1, 1), -1);
     EXPECT_FALSE(QFile::exists(project.path(QString("tt_%1.ptf").arg(lc))));
     EXPECT_TRUE(offered(&window, "btClose"));
+}
+
+TEST_F(TimetableEditor, AButtonClickedWhileTypingWorksOnTheTypedTime) {
+    FixedAnswerAsker yes(Answer::Yes);
+    ScopedMessageSink guard(&messageSink(), &yes);
+    editTimetable();
+    typeAndEnter("1000");
+    typeAndEnter("1003");
+    type("1006");
+    test::clickOn(child<QPushButton>(&window, "btSave"));
+    EXPECT_TRUE(yes.questions.isEmpty()) << yes.questions.join(", ").toStdString();
+    EXPECT_FALSE(offered(&window, "pTimeTableEdit")) << "saved";
+    const int lc = LineConnectionIdOf(line, 1, 1);
+    ASSERT_GT(lc, 0);
+    ASSERT_EQ(project.tripsOf(lc).size(), 1u);
+    EXPECT_EQ(project.tripsOf(lc)[0], TripValues({600, 603, 606}));
+
+    // The columns move with the typed time in them, and undoing the deletion brings it back.
+    editTimetable();
+    clickCell(0, 2);
+    type("1007");
+    test::clickOn(child<QPushButton>(&window, "sbInsertColumn"));
+    EXPECT_EQ(course(1), QStringList({"10:00", "10:03", "10:07"}));
+    clickCell(1, 2);
+    type("1008");
+    test::clickOn(child<QPushButton>(&window, "sbDeleteColumn"));
+    EXPECT_EQ(course(1), QStringList({"", "", ""}));
+    test::clickOn(child<QToolButton>(&window, "tbUndo"));
+    EXPECT_EQ(course(1), QStringList({"10:00", "10:03", "10:08"}));
+}
+
+TEST_F(TimetableEditor, ARefusedTypingStopsTheButtonAtItsCell) {
+    FixedAnswerAsker yes(Answer::Yes);
+    ScopedMessageSink guard(&messageSink(), &yes);
+    editTimetable();
+    typeAndEnter("1000");
+    for (const char* name : {"btSave", "sbInsertColumn", "sbDeleteColumn"}) {
+        SCOPED_TRACE(name);
+        clickCell(0, 1);
+        type("x1");
+        test::clickOn(child<QPushButton>(&window, name));
+        EXPECT_TRUE(offered(&window, "pTimeTableEdit")) << "still editing";
+        EXPECT_EQ(course(0), QStringList({"10:00", "", ""})) << "the text from before is back";
+        EXPECT_EQ(grid->currentIndex(), cell(0, 1));
+    }
+    EXPECT_TRUE(yes.questions.isEmpty());
+    EXPECT_EQ(LineConnectionIdOf(line, 1, 1), -1) << "nothing was saved";
+}
+
+TEST_F(TimetableEditor, CloseWithoutSaveEndsWhatUndoCanBringBack) {
+    editTimetable();
+    typeAndEnter("0600");
+    typeAndEnter("0605");
+    test::clickOn(child<QPushButton>(&window, "btSave"));
+    ASSERT_GT(LineConnectionIdOf(line, 1, 1), 0);
+
+    editTimetable();
+    clickCell(1, 0);
+    typeAndEnter("1000");
+    clickCell(1, 0);
+    typeAndEnter("1100");
+    EXPECT_EQ(course(1).value(0), "11:00");
+    test::clickOn(child<QPushButton>(&window, "btCancel"));
+
+    editTimetable();
+    EXPECT_FALSE(child<QToolButton>(&window, "tbUndo")->isEnabled());
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(course(0), QStringList({"06:00", "06:05", ""}));
+    EXPECT_EQ(course(1), QStringList({"", "", ""})) << "10:00 was never saved";
+}
+
+TEST_F(TimetableEditor, ARefusedEntryLeftByAnArrowKeepsHighlightAndCursorTogether) {
+    editTimetable();
+    // Each arrow in a course of its own.
+    const struct {
+        Qt::Key arrow;
+        int course;
+    } cases[] = {{Qt::Key_Down, 1}, {Qt::Key_Up, 2}, {Qt::Key_Right, 3}, {Qt::Key_Left, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.course);
+        clickCell(c.course, 1);
+        type("abc");
+        QTest::keyClick(QApplication::focusWidget(), c.arrow);
+        EXPECT_EQ(course(c.course).value(1), "");
+        EXPECT_EQ(grid->currentIndex(), cell(c.course, 1));
+        EXPECT_EQ(grid->selectionModel()->selectedIndexes(), QModelIndexList({cell(c.course, 1)}));
+        typeAndEnter("0700");
+        EXPECT_EQ(course(c.course).value(1), "07:00")
+            << "the next typing lands where the highlight is";
+    }
+}
+
+TEST_F(TimetableEditor, OnlyAChangeOffersSaveChanges) {
+    project.addTimetable(line, 1, 1, {a, b, c}, {{360, 365, 370}, {420, -1, 430}});
+    editTimetable();
+    // Through filled and empty cells by keys and mouse.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Return, Qt::Key_Return, Qt::Key_Down,
+                              Qt::Key_Right, Qt::Key_Up, Qt::Key_Tab, Qt::Key_Left})
+        QTest::keyClick(grid, key);
+    clickCell(1, 1);
+    clickCell(0, 2);
+    EXPECT_FALSE(offered(&window, "btSave"));
+    type("4");
+    EXPECT_TRUE(offered(&window, "btSave")) << "a key typed";
+}
+
+TEST(TimetableEditorHelp, ColumnsShareTheWidthAndShowTheirTextsWhenShownAndResized) {
+    TfmTimeTableEditorHelp help;
+    auto* table = child<QTableWidget>(&help, "sgHelp");
+    const auto expectReadable = [table] {
+        const int width = table->viewport()->width();
+        const int shares[3] = {30, 50, 20};
+        for (int column = 0; column < 3; ++column) {
+            EXPECT_EQ(table->columnWidth(column), width * shares[column] / 100 - 2) << column;
+            // Every text, wrapped at word boundaries, fits its cell.
+            const QFontMetrics metrics(table->font());
+            for (int row = 1; row < table->rowCount(); ++row) {
+                const QString text = table->item(row, column)->text();
+                const QRect needed = metrics.boundingRect(
+                    QRect(0, 0, table->columnWidth(column) - 8, 1000), Qt::TextWordWrap, text);
+                EXPECT_LE(needed.height(), table->rowHeight(row)) << text.toStdString();
+            }
+        }
+    };
+    test::showActive(&help);
+    SCOPED_TRACE("shown");
+    expectReadable();
+    help.resize(help.width() + 300, help.height());
+    SCOPED_TRACE("resized");
+    expectReadable();
 }
 
 } // namespace

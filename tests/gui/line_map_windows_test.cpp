@@ -1,6 +1,7 @@
 #include "gui/linemap/edit_line_map_lines.h"
 #include "gui/linemap/edit_line_network_plans.h"
 #include "gui/linemap/print_linemap.h"
+#include "gui/ui/file_dialogs.h"
 #include "gui/ui/radio_group.h"
 #include "linemap/line_map_list.h"
 #include "linemap/output_status.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -153,6 +155,39 @@ TEST_F(LineMapWindows, NamesAreCheckedOnSaveAndAnEmptyNameIsNotTaken) {
     EXPECT_EQ(stored.Height, 600);
 }
 
+TEST_F(LineMapWindows, SizesWithoutRoomOrTooLargeToHoldAreRefusedOnSave) {
+    openMaps();
+    test::clickEntry(list, QStringLiteral("Town map"));
+    struct Case {
+        const char* field;
+        const char* text;
+        const char* message;
+    } const cases[] = {
+        {"eMapWidth", "0", "its width and height must be at least 1 pixel"},
+        {"eMapHeight", "0", "its width and height must be at least 1 pixel"},
+        {"eLineRasterWidth", "0", "must be at least 1 pixel"},
+        {"eMapWidth", "100000", "at most 10000 pixels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        messages.messages.clear();
+        test::clickEntry(list, QStringLiteral("Town map"));
+        press(&maps, "btLineMapEdit");
+        retype(&maps, c.field, QString::fromLatin1(c.text));
+        press(&maps, "btSave");
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_TRUE(messages.messages[0].contains(QString::fromLatin1(c.message)))
+            << messages.messages[0].toStdString();
+        EXPECT_EQ(maps.mode(), TfmEditLineNetworkPlans::Mode::Change);
+        EXPECT_TRUE(runner.shown.isEmpty());
+        press(&maps, "btCancel");
+    }
+    TLineMapPrefs stored;
+    ASSERT_TRUE(ReadLineMapPrefs(1, stored));
+    EXPECT_EQ(stored.Width, 800);
+    EXPECT_EQ(stored.LineRasterWidth, 20);
+}
+
 TEST_F(LineMapWindows, DeletingAsksAndRemovesTheMapWithItsFiles) {
     openMaps();
     FixedAnswerAsker no{Answer::No};
@@ -187,7 +222,7 @@ TEST_F(LineMapWindows, StationRulesShowDistancesAwayFromTheLine) {
     press(&maps, "bbLineNS");
     EXPECT_EQ(maps.AktLineDirection(), NS);
     EXPECT_EQ(side->items(), QStringList({"Left", "Right"}));
-    EXPECT_FALSE(offered(&maps, "cbStationAlign"));
+    EXPECT_FALSE(child<QComboBox>(&maps, "cbStationAlign")->isEnabled());
 
     child<QTabWidget>(&maps, "pcLineMapEdit")->setCurrentIndex(3);
     auto* place = child<QComboBox>(&maps, "cbMultiStationPosition");
@@ -196,6 +231,38 @@ TEST_F(LineMapWindows, StationRulesShowDistancesAwayFromTheLine) {
     EXPECT_EQ(maps.AktMapPrefs().MultiStationAlign, DIRBOTTOM);
     EXPECT_EQ(child<QComboBox>(&maps, "cbMultiStationAlign")->currentIndex(), int(DIRBOTTOM));
     EXPECT_FALSE(child<QComboBox>(&maps, "cbMultiStationAlign")->isEnabled());
+}
+
+TEST_F(LineMapWindows, TheStationPageKeepsEveryControlInPlaceForEachOrientation) {
+    openMaps();
+    press(&maps, "btNewLineMap");
+    child<QTabWidget>(&maps, "pcLineMapEdit")->setCurrentIndex(2);
+    const char* const controls[] = {"bbLineWE",
+                                    "bbLineNS",
+                                    "bbLineNWSE",
+                                    "bbLineSWNE",
+                                    "rgStationPosition",
+                                    "eStationTextDistanceH",
+                                    "eStationTextDistanceV",
+                                    "cbStationAlign",
+                                    "cbStationDirection"};
+    auto places = [&] {
+        QApplication::processEvents();
+        std::vector<QPoint> rects;
+        for (const char* name : controls) {
+            auto* control = child<QWidget>(&maps, name);
+            EXPECT_TRUE(control->isVisibleTo(&maps)) << name;
+            rects.push_back(control->mapTo(&maps, QPoint(0, 0)));
+        }
+        return rects;
+    };
+    press(&maps, "bbLineWE");
+    const std::vector<QPoint> first = places();
+    for (const char* orientation : {"bbLineNS", "bbLineNWSE", "bbLineSWNE", "bbLineWE"}) {
+        SCOPED_TRACE(orientation);
+        press(&maps, orientation);
+        EXPECT_EQ(places(), first);
+    }
 }
 
 TEST_F(LineMapWindows, OnlyPicturesBecomeTheBackgroundImage) {
@@ -239,6 +306,26 @@ TEST_F(LineMapWindows, EditorAndPrintWindowOpenForTheChosenMapOnlyWhenTheProject
     EXPECT_EQ(runner.shown.size(), 1);
 }
 
+TEST_F(LineMapWindows, SavingAChangedMapOpensItsEditorAndDrawsItsPictureAgain) {
+    openMaps();
+    test::clickEntry(list, QStringLiteral("Town map"));
+    const QString picture = file(QStringLiteral("images/line_map_1.jpg"));
+    ASSERT_FALSE(QFile::exists(picture));
+    press(&maps, "btLineMapEdit");
+    retype(&maps, "eMapWidth", QStringLiteral("900"));
+    runner.onShow = [](QDialog& dialog) {
+        auto& editor = static_cast<TfmEditLineMapLines&>(dialog);
+        EXPECT_EQ(editor.editor().mapID(), 1);
+        EXPECT_EQ(editor.editor().prefs().Width, 900);
+    };
+    press(&maps, "btSave");
+    EXPECT_EQ(maps.mode(), TfmEditLineNetworkPlans::Mode::Browsing);
+    EXPECT_EQ(runner.shown, QStringList{"TfmEditLineMapLines"});
+    const QImage drawn(picture);
+    EXPECT_EQ(drawn.size(), QSize(900, 600));
+    EXPECT_TRUE(messages.messages.isEmpty()) << test::joined(messages.messages);
+}
+
 TEST_F(LineMapWindows, PrintSizesFollowZoomWidthOrHeightWithinTheLimit) {
     openPrint();
     EXPECT_EQ(child<QLineEdit>(&print, "leZoomFactor")->text(), "100");
@@ -268,6 +355,58 @@ TEST_F(LineMapWindows, PrintSizesFollowZoomWidthOrHeightWithinTheLimit) {
     test::clickOn(child<QCheckBox>(&print, "cbShowLines"));
     press(&print, "bbRefreshPreview");
     EXPECT_NE(print.image().pixelColor(300, 150), QColor(255, 0, 0));
+}
+
+TEST_F(LineMapWindows, TheSaveDialogOpensInTheLastFolderWithTheLastTypeAndItsFilter) {
+    struct Seen {
+        QString fileName;
+        QString filter;
+    };
+    struct NotingChooser : FileChooser {
+        QStringList answers;
+        std::vector<Seen> seen;
+        QString choose(QWidget*, const FileDialogSettings& dialog) override {
+            seen.push_back({dialog.fileName, dialog.selectedFilter});
+            return answers.isEmpty() ? QString() : answers.takeFirst();
+        }
+    } noting;
+    ScopedFileChooser guard(&noting);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("export")));
+    noting.answers = {file(QStringLiteral("export/plan.png"))};
+    openPrint();
+    press(&print, "tbSave");
+    press(&print, "tbSave");
+    ASSERT_EQ(noting.seen.size(), 2u);
+    EXPECT_EQ(noting.seen[0].fileName, file(QStringLiteral("Town map.jpg")));
+    EXPECT_TRUE(noting.seen[0].filter.contains(QStringLiteral("*.jpg")))
+        << noting.seen[0].filter.toStdString();
+    EXPECT_EQ(noting.seen[1].fileName, file(QStringLiteral("export/Town map.png")));
+    EXPECT_TRUE(noting.seen[1].filter.contains(QStringLiteral("*.png")))
+        << noting.seen[1].filter.toStdString();
+    EXPECT_EQ(QImage(file(QStringLiteral("export/plan.png"))).size(), QSize(800, 600));
+}
+
+TEST(FileDialogNames, TheNameTakesTheExtensionOfTheChosenFilter) {
+    const QString filters = qtFileFilter(QStringLiteral(
+        "BMP (*.bmp)|*.bmp|JPEG-Grafik (*.jpg)|*.jpg; *.jpeg|PNG (*.png)|*.png|All|*.*"));
+    const QStringList each = filters.split(QStringLiteral(";;"));
+    ASSERT_EQ(each.size(), 4);
+    struct Case {
+        const char* name;
+        int filter;
+        const char* expected;
+    } const cases[] = {
+        {"/maps/Town.jpg", 0, "/maps/Town.bmp"},           {"/maps/Town.jpg", 2, "/maps/Town.png"},
+        {"/maps/Town.jpeg", 1, "/maps/Town.jpeg"},         {"/maps/Town", 2, "/maps/Town.png"},
+        {"/maps/v1.2/Town.bmp", 1, "/maps/v1.2/Town.jpg"}, {"/maps/Town.jpg", 3, "/maps/Town.jpg"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fileNameForFilter(QString::fromLatin1(c.name), each[c.filter]),
+                  QString::fromLatin1(c.expected))
+            << c.name << " " << c.filter;
+    EXPECT_EQ(filterForFileName(filters, QStringLiteral("a.JPEG")), each[1]);
+    EXPECT_EQ(filterForFileName(filters, QStringLiteral("a.png")), each[2]);
+    EXPECT_EQ(filterForFileName(filters, QStringLiteral("a.gif")), QString());
 }
 
 TEST_F(LineMapWindows, TheMapGoesToFilesTheClipboardAndThePrinter) {

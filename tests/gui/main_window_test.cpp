@@ -205,6 +205,22 @@ TEST_F(MainWindow, ProjectNamedAtStartIsOpened) {
     EXPECT_EQ(ProjectFile(), path);
 }
 
+TEST_F(MainWindow, AFileThatCannotBeReadIsNamedOnceAsTheProjectOpens) {
+    const QString path = newProject(QStringLiteral("Stadt/Stadt.ppr"));
+    const QString stations = projects.filePath(QStringLiteral("Stadt/stations.ptf"));
+    test::writeFile(stations, "porTables[porTables.length] = new Array(\"ID\",\"Station\",1,\"A\"");
+    messages.messages.clear();
+    main->LoadProject(path);
+    EXPECT_EQ(messages.messages,
+              QStringList({"Station-file stations.ptf not found",
+                           "These files of the project could not be read and are kept as they "
+                           "are:\n" +
+                               QDir::toNativeSeparators(stations) +
+                               "\nThe windows that would write them stay read-only until the "
+                               "files are repaired or replaced and the project is opened again."}))
+        << messages.messages.join('\n').toStdString();
+}
+
 TEST_F(MainWindow, EditorsSavingOfferTheNextStep) {
     newProject(QStringLiteral("Stadt/Stadt.ppr"));
     main->stationsSaved();

@@ -1,6 +1,8 @@
+#include "generator/network_generator.h"
 #include "gui/planner/query.h"
 #include "gui/planner/query_options.h"
 #include "gui/planner/result_views.h"
+#include "gui/planner/time_field.h"
 #include "planner/connections_text.h"
 #include "planner_test_network.h"
 #include "test_support.h"
@@ -11,15 +13,16 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
 
@@ -59,7 +62,7 @@ struct QueryWindow {
     void ask(const QString& from, const QString& to, QTime time) {
         typeStation("cbStartStation", from);
         typeStation("cbZielStation", to);
-        child<QTimeEdit>(&query, "dtpStartTime")->setTime(time);
+        child<TimeField>(&query, "dtpStartTime")->setTime(time);
         test::clickOn(child<QPushButton>(&query, "btStartQuery"));
     }
     QString memo() { return child<QPlainTextEdit>(&query, "mZeiten")->toPlainText(); }
@@ -109,8 +112,8 @@ TEST(QueryWindow, StationTextThatNamesNoEntryIsRefusedAndTheSwapExchanges) {
     test::MessageRecorder messages;
     w.ask("markt", "Rathaus", QTime(7, 50));
     EXPECT_EQ(messages.messages(),
-              QStringList{"\"Rathaus\" names no station with a line (or several). Please choose "
-                          "the destination station from the list."});
+              QStringList{"No station on a line has \"Rathaus\" in its name. Please choose the "
+                          "destination station from the list."});
     EXPECT_TRUE(w.memo().isEmpty());
 
     w.typeStation("cbZielStation", "schule");
@@ -122,6 +125,14 @@ TEST(QueryWindow, StationTextThatNamesNoEntryIsRefusedAndTheSwapExchanges) {
     EXPECT_TRUE(w.memo().endsWith("No connections found!")) << w.memo().toStdString();
     EXPECT_TRUE(child<QToolButton>(&w.query, "tbSave")->isEnabled());
     EXPECT_FALSE(child<QToolButton>(&w.query, "tbPrint")->isEnabled());
+
+    // The same station at both ends is said and not searched.
+    w.ask("Schule", "schule", QTime(7, 50));
+    EXPECT_EQ(messages.messages().size(), 2);
+    EXPECT_EQ(messages.messages().last(),
+              "The start and the destination are the same station. Please choose another "
+              "destination.");
+    EXPECT_TRUE(w.memo().isEmpty());
 }
 
 TEST(QueryWindow, FilterChoicesReachTheSettings) {
@@ -223,7 +234,7 @@ TEST(QueryWindow, CancelDuringASearchKeepsWhatWasFound) {
 TEST(QueryWindow, TwelveHourModeFollowsAndSetsTheTime) {
     OneChangeNetwork net;
     QueryWindow w;
-    auto* time = child<QTimeEdit>(&w.query, "dtpStartTime");
+    auto* time = child<TimeField>(&w.query, "dtpStartTime");
     auto* sw = child<QComboBox>(&w.query, "cbAMPMSwitch");
     time->setTime(QTime(14, 30));
     EXPECT_FALSE(test::offered(&w.query, "cbAMPMSwitch"));
@@ -231,7 +242,8 @@ TEST(QueryWindow, TwelveHourModeFollowsAndSetsTheTime) {
     EXPECT_TRUE(w.query.setting().View12Hours);
     EXPECT_TRUE(test::offered(&w.query, "cbAMPMSwitch"));
     EXPECT_EQ(sw->currentText(), "PM");
-    EXPECT_EQ(time->text(), "02:30 PM");
+    // The half of the day is shown once, beside the field.
+    EXPECT_EQ(time->text(), "02:30");
     sw->setFocus();
     QTest::keyClick(sw, Qt::Key_Up);
     EXPECT_EQ(time->time(), QTime(2, 30));
@@ -254,6 +266,222 @@ TEST(QueryWindow, ResultViewCaptionAndCountList) {
     FillViewCountList(&counts, 12);
     EXPECT_EQ(counts.count(), 11);
     EXPECT_EQ(counts.currentText(), "12");
+}
+
+TEST(QueryWindow, ATimeTypedAsPeopleTypeItAndSteppedByMinutes) {
+    OneChangeNetwork net;
+    QueryWindow w;
+    auto* time = child<TimeField>(&w.query, "dtpStartTime");
+    // Everything selected, the text typed, and on to the next field; keys go to the field as
+    // they do when it has the focus.
+    auto type = [&](const char* text, Qt::Key last = Qt::Key_Tab) {
+        time->setFocus();
+        QTest::keyClick(time, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(time, QString::fromLatin1(text));
+        QTest::keyClick(time, last);
+    };
+    for (const char* typed : {"06:00", "0600", "600", "6", "6:00"}) {
+        time->setTime(QTime(21, 0));
+        type(typed);
+        EXPECT_EQ(time->time(), QTime(6, 0)) << typed;
+        EXPECT_EQ(time->text(), "06:00") << typed;
+    }
+    // Typed and searched at once: the search takes what the field shows.
+    type("750", Qt::Key_Return);
+    EXPECT_EQ(w.query.setting().StartTime, QTime(7, 50));
+    EXPECT_TRUE(w.memo().startsWith("Search time: ")) << w.memo().toStdString();
+    // The arrow keys step minutes, over midnight too.
+    time->setTime(QTime(6, 0));
+    time->setFocus();
+    QTest::keyClick(time, Qt::Key_Up);
+    EXPECT_EQ(time->time(), QTime(6, 1));
+    QTest::keyClick(time, Qt::Key_Down);
+    QTest::keyClick(time, Qt::Key_Down);
+    EXPECT_EQ(time->time(), QTime(5, 59));
+    time->setTime(QTime(0, 0));
+    QTest::keyClick(time, Qt::Key_Down);
+    EXPECT_EQ(time->time(), QTime(23, 59));
+    // What is no time gives way to the time the field holds.
+    type("99");
+    EXPECT_EQ(time->time(), QTime(23, 59));
+    EXPECT_EQ(time->text(), "23:59");
+
+    // On a 12-hour clock "6" stays in the half of the day beside the field.
+    test::clickOn(child<QCheckBox>(&w.query, "cbAMPM"));
+    auto* half = child<QComboBox>(&w.query, "cbAMPMSwitch");
+    EXPECT_EQ(half->currentText(), "PM");
+    type("6");
+    EXPECT_EQ(time->time(), QTime(18, 0));
+    EXPECT_EQ(time->text(), "06:00");
+    type("7am");
+    EXPECT_EQ(time->time(), QTime(7, 0));
+    EXPECT_EQ(half->currentText(), "AM");
+}
+
+TEST(QueryWindow, AnAnswerGoesWhenTheFieldsItAnsweredChange) {
+    OneChangeNetwork net;
+    QueryWindow w;
+    auto answered = [&] {
+        w.ask("Am Markt", "Schule", QTime(7, 50));
+        ASSERT_FALSE(w.query.planner().FoundConnections.empty());
+        ASSERT_TRUE(child<QToolButton>(&w.query, "tbPrint")->isEnabled());
+    };
+    auto expectCleared = [&](const char* change) {
+        EXPECT_TRUE(w.memo().isEmpty()) << change;
+        EXPECT_TRUE(w.query.planner().FoundConnections.empty()) << change;
+        for (const char* button : {"tbSave", "tbPrint", "tbTableView"})
+            EXPECT_FALSE(child<QToolButton>(&w.query, button)->isEnabled()) << change << button;
+    };
+    // Closed and opened again: the fields start afresh, so the answer goes.
+    answered();
+    w.query.hide();
+    test::showActive(&w.query);
+    expectCleared("reopened");
+
+    answered();
+    w.typeStation("cbZielStation", "Bahnhof");
+    expectCleared("destination");
+    answered();
+    child<TimeField>(&w.query, "dtpStartTime")->setTime(QTime(9, 0));
+    expectCleared("time");
+    answered();
+    auto* days = child<QComboBox>(&w.query, "cbDays");
+    ASSERT_GT(days->count(), 1);
+    days->setCurrentIndex(1);
+    expectCleared("day");
+}
+
+TEST(QueryWindow, TheExactSearchSaysWhatItDidAndItsFiltersAreOff) {
+    OneChangeNetwork net;
+    QueryWindow w;
+    TSetting& s = w.query.setting();
+    auto* depth = child<QComboBox>(&w.query, "cbSearchDepth");
+    w.dialogs.onShow = [&](QDialog& dialog) {
+        QWidget* o = &dialog;
+        test::showActive(o);
+        EXPECT_FALSE(test::offered(o, "lExactSearchNote"));
+        test::clickOn(child<QCheckBox>(o, "cbExactSearch"));
+        EXPECT_TRUE(s.ExactSearch);
+        EXPECT_TRUE(test::offered(o, "lExactSearchNote"));
+        for (const char* filter :
+             {"cbMultipleTransferStationsVisit", "cbMultiplePassStationsVisit",
+              "cbMultipleLinesVisit", "gbSelfLineWay", "gbDifferentStationsDetailOption"})
+            EXPECT_FALSE(child<QWidget>(o, filter)->isEnabled()) << filter;
+        EXPECT_TRUE(child<QWidget>(o, "btSetDefault")->isEnabled());
+    };
+    test::clickOn(child<QPushButton>(&w.query, "btFilter"));
+    w.options.hide();
+    EXPECT_FALSE(depth->isEnabled());
+    w.ask("Am Markt", "Schule", QTime(7, 50));
+    const QString first = w.memo().section(u'\n', 0, 0);
+    EXPECT_TRUE(
+        first.contains(QRegularExpression("  -  Fastest connections for \\d+ departures?$")))
+        << first.toStdString();
+
+    // The defaults are the route search's.
+    w.dialogs.onShow = [&](QDialog& dialog) {
+        QWidget* o = &dialog;
+        test::showActive(o);
+        test::clickOn(child<QPushButton>(o, "btSetDefault"));
+        EXPECT_FALSE(s.ExactSearch);
+        EXPECT_FALSE(child<QCheckBox>(o, "cbExactSearch")->isChecked());
+        EXPECT_TRUE(child<QWidget>(o, "gbSelfLineWay")->isEnabled());
+    };
+    test::clickOn(child<QPushButton>(&w.query, "btFilter"));
+    w.options.hide();
+    EXPECT_TRUE(depth->isEnabled());
+}
+
+// A clock that the test can move ahead: the five seconds after which a search shows its panel
+// pass at once.
+class AheadClock : public SearchClock {
+public:
+    qint64 milliseconds() override { return timer.elapsed() + ahead; }
+    QElapsedTimer timer;
+    qint64 ahead = 0;
+};
+
+// A generated town and the deepest search the window offers, without a time limit: the search
+// spends seconds at a time combining the trips of single routes.
+TEST(QueryWindow, ALongSearchShowsItsPanelAndEndsAtCancelOrAtClosingTheWindow) {
+    QTemporaryDir folder;
+    QString error;
+    ASSERT_TRUE(GenerateNetwork({400, 40, 6, 42}, folder.filePath("town/Town.ppr"), &error))
+        << error.toStdString();
+    QueryWindow w;
+    AheadClock clock;
+    clock.timer.start();
+    w.query.planner().setClock(&clock);
+    auto choose = [&](const char* list, const QString& entry) {
+        auto* box = child<QComboBox>(&w.query, list);
+        box->setCurrentIndex(box->findText(entry));
+        ASSERT_GE(box->currentIndex(), 0) << list;
+    };
+    choose("cbSearchDepth", "1000");
+    choose("cbMaxTransfers", "9");
+    choose("cbMaxConnections", "1000");
+    auto* limit = child<QComboBox>(&w.query, "cbMaxSearchTime");
+    limit->setCurrentIndex(limit->count() - 1);
+    auto* from = child<QComboBox>(&w.query, "cbStartStation");
+    auto* to = child<QComboBox>(&w.query, "cbZielStation");
+    from->setCurrentIndex(0);
+    to->setCurrentIndex(to->count() - 1);
+    child<TimeField>(&w.query, "dtpStartTime")->setTime(QTime(7, 0));
+
+    enum class Way { Button, Close, Escape };
+    for (const Way way : {Way::Button, Way::Close, Way::Escape}) {
+        SCOPED_TRACE(int(way));
+        bool panelSeen = false;
+        bool pressed = false;
+        qint64 movedAheadAt = -1;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!w.query.searching())
+                return;
+            if (movedAheadAt < 0) {
+                clock.ahead += 6000;
+                movedAheadAt = clock.timer.elapsed();
+                return;
+            }
+            if (!test::offered(&w.query, "pStatusAndCancel")) {
+                // The panel must come up while the search works on; when it does not, the
+                // search is ended by hand so that the test ends.
+                if (clock.timer.elapsed() - movedAheadAt > 2000) {
+                    watch.stop();
+                    w.query.bCancelSearchClick();
+                }
+                return;
+            }
+            panelSeen = true;
+            watch.stop();
+            pressed = true;
+            switch (way) {
+            case Way::Button:
+                QTest::mouseClick(child<QPushButton>(&w.query, "bCancelSearch"), Qt::LeftButton);
+                break;
+            case Way::Close:
+                w.query.close();
+                break;
+            case Way::Escape:
+                QTest::keyClick(&w.query, Qt::Key_Escape);
+                break;
+            }
+        });
+        watch.start();
+        test::clickOn(child<QPushButton>(&w.query, "btStartQuery"));
+        EXPECT_TRUE(panelSeen);
+        EXPECT_TRUE(pressed);
+        EXPECT_FALSE(w.query.searching());
+        // The window stays with what the search had found.
+        EXPECT_TRUE(w.query.isVisible());
+        EXPECT_FALSE(test::offered(&w.query, "pStatusAndCancel"));
+        EXPECT_TRUE(w.memo().startsWith("Search time: ")) << w.memo().left(200).toStdString();
+        EXPECT_TRUE(child<QPushButton>(&w.query, "btStartQuery")->isEnabled());
+    }
+    // With no search running, closing closes.
+    w.query.close();
+    EXPECT_FALSE(w.query.isVisible());
 }
 
 } // namespace

@@ -31,10 +31,11 @@ using test::child;
 
 const QStringList kStations = {"Stations", "Markt", "Rathaus", "Schloßstraße", "Bahnhof"};
 
-// The fixture's timetable in the work grid: ragged rows filled up, bold and span tags gone,
-// the entity and the blanks around the times as the page has them.
-const std::string kFixtureGrid = "[Montag bis Freitag|||]"
-                                 "[Haltestelle|Fahrt 1|Fahrt 2|Fahrt 3]"
+// The fixture's timetable in the work grid: ragged rows filled up (the row under the header
+// that spans two rows starts one column early), bold and span tags gone, the entity and the
+// blanks around the times as the page has them.
+const std::string kFixtureGrid = "[Haltestelle|Montag bis Freitag||]"
+                                 "[|Fahrt 1|Fahrt 2|Fahrt 3]"
                                  "[Markt|06:10|06:40|&nbsp;]"
                                  "[Rathaus|06:14\n      |06:44|07:14]"
                                  "[Schloßstraße|06:19|06:49|07:19]"
@@ -119,9 +120,9 @@ TEST_F(WebCopy, PastingASavedOperatorPageFillsTheWorkGridWithItsTimes) {
     // The timetable, not the layout table that names two of the stations as well.
     EXPECT_EQ(gridText(grid), kFixtureGrid);
     const QFontMetrics metrics(grid->font());
-    EXPECT_GE(grid->columnWidth(0),
+    EXPECT_GE(grid->columnWidth(1),
               metrics.horizontalAdvance(QStringLiteral("Montag bis Freitag")));
-    EXPECT_GE(grid->columnWidth(2), metrics.horizontalAdvance(QStringLiteral("Fahrt 2")));
+    EXPECT_GE(grid->columnWidth(2), metrics.horizontalAdvance(QStringLiteral("Fahrt 3")));
     EXPECT_GE(grid->columnWidth(3), 32);
 
     EXPECT_TRUE(window.selectedBlock().isEmpty());

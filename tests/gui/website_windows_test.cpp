@@ -169,6 +169,21 @@ TEST_F(WebsiteWindows, CreateWebsiteCopiesTheChosenGroupsIntoTheFolder) {
     EXPECT_TRUE(messages.messages[0].startsWith("Fehler beim Kopieren ("))
         << messages.messages.join(QLatin1Char(10)).toStdString();
 
+    // A copy that fails part way leaves the site as it was, also the files before the failure.
+    const QString full = sites.filePath("full");
+    test::writeFile(full + "/stations.ptf", "the site's stations");
+    ASSERT_TRUE(QFile::remove(full + "/tt_1.ptf"));
+    ASSERT_TRUE(QDir().mkpath(full + "/tt_1.ptf/in the way"));
+    leDirName->setText(full);
+    child<QCheckBox>(w, "cbProjectDataCopy")->setChecked(true);
+    messages.messages.clear();
+    bbWebsiteCopy->click();
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].contains("tt_1.ptf"))
+        << messages.messages.join(QLatin1Char(10)).toStdString();
+    EXPECT_EQ(test::readFile(full + "/stations.ptf"), "the site's stations");
+    QDir(full + "/tt_1.ptf").removeRecursively();
+
     test::RecordingUrlOpener browser;
     leDirName->setText(sites.filePath("full"));
     bbWebsiteShow->click();

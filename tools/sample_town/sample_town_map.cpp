@@ -49,10 +49,21 @@ const std::vector<LineLayout> kLayouts = {
      {240, 160},
      {{180, 11}, {135, 7}, {90, 22}, {135, 8}, {180, 9}},
      {{"Gartenstadt", 240, 300}, {"Theater", 920, 620}}},
-    {"N", {400, 480}, {{90, 11}, {315, 8}, {270, 10}, {0, 13}}, {}},
+    // The night line turns north at Markt, so that no name stands in a fold of its line.
+    {"N", {400, 480}, {{90, 10}, {0, 4}, {315, 4}, {270, 13}, {0, 13}}, {}},
     {"R",
      {400, 540},
-     {{135, 4}, {90, 20}, {135, 6}, {90, 16}, {0, 23}, {270, 15}, {225, 7}, {270, 22}, {225, 2}},
+     // The ring closes at Hauptbahnhof: its last stretch runs down through the interchange.
+     {{135, 4},
+      {90, 20},
+      {135, 6},
+      {90, 16},
+      {0, 23},
+      {270, 15},
+      {225, 7},
+      {270, 22},
+      {225, 2},
+      {180, 4}},
      {{"Hauptbahnhof", 400, 540},
       {"Theater", 900, 640},
       {"Universität", 1100, 740},
@@ -195,19 +206,21 @@ bool nameInterchanges(LineMapEditor& editor) {
 }
 
 // Line labels that would stand under an interchange or a line end by the map's default: the
-// ring shows one label, at its end, lifted above those of the lines starting at Hauptbahnhof;
+// ring shows one label, moved from its end at Hauptbahnhof to the inside of its first bend, so
+// that the interchange's name finds room below it;
 // line 2 ends in the Südkreuz symbol, line 4 starts under the one of Markt.
 struct LineLabels {
     const char* line;
     bool start;
     bool end;
+    int endShiftX;
     int endShiftY;
     int background; // -1: the line's colour of the project
 };
 const std::vector<LineLabels> kLineLabels = {
-    {"R", false, true, -24, -1},
-    {"2", true, false, 0, -1},
-    {"4", false, true, 0, kLine4Color},
+    {"R", false, true, 40, 70, -1},
+    {"2", true, false, 0, 0, -1},
+    {"4", false, true, 0, 0, kLine4Color},
 };
 
 bool setLineLabels(LineMapEditor& editor, const LineLabels& labels) {
@@ -220,9 +233,11 @@ bool setLineLabels(LineMapEditor& editor, const LineLabels& labels) {
     const int sections = int(editor.state().Sections.size());
     bool ok = run(editor, MapEdits::useDefaultLabelVisibility(prefs, mapID, line, false), name) &&
               run(editor, MapEdits::setLabelVisible(mapID, line, labels.start, labels.end), name);
-    if (ok && labels.endShiftY != 0)
-        ok = run(editor, MapEdits::useNoLabelOffset(mapID, line, 2, sections, false), name) &&
-             run(editor, MapEdits::setLabelOffset(mapID, line, 2, 0, labels.endShiftY), name);
+    if (ok && (labels.endShiftX != 0 || labels.endShiftY != 0))
+        ok =
+            run(editor, MapEdits::useNoLabelOffset(mapID, line, 2, sections, false), name) &&
+            run(editor,
+                MapEdits::setLabelOffset(mapID, line, 2, labels.endShiftX, labels.endShiftY), name);
     if (ok && labels.background >= 0)
         ok = run(editor, MapEdits::useDefaultLabelColors(prefs, mapID, line, false), name) &&
              run(editor,

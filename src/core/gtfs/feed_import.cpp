@@ -473,12 +473,35 @@ void FeedImport::addRuns() {
         // A trip with frequencies is the pattern of runs that start every headway.
         const int ownStart = kept.stops.front().departure;
         for (const FeedFrequency* f : frequencies[size_t(kept.trip)]) {
+            // Runs that start after 47:59 fit no timetable; counting in 64 bits, a headway
+            // near the largest int cannot wrap the start back below the end.
             Block block{-1, 0, f->headway};
-            for (int start = f->start; start < f->end; start += f->headway, ++block.count) {
-                const int run = runAt(start - ownStart);
+            const qint64 end = std::min<qint64>(f->end, qint64(kLastMinute + 1) * 60);
+            const qint64 count =
+                std::max<qint64>(0, (end - f->start + f->headway - 1) / f->headway);
+            const qint64 taken =
+                std::min<qint64>(count, std::max(1, options_.maxTripsPerFrequency));
+            const QString where =
+                QStringLiteral("frequencies.txt line %1 (%2 trips)").arg(f->csvLine).arg(count);
+            if (taken < count)
+                summary_.warnings.add(
+                    QStringLiteral(
+                        "frequencies.txt rows of more than %1 trips cut to their first %1")
+                        .arg(taken),
+                    where);
+            else if (count > ImportOptions::kManyFrequencyTrips)
+                summary_.warnings.add(QStringLiteral("frequencies.txt rows of more than %1 trips")
+                                          .arg(ImportOptions::kManyFrequencyTrips),
+                                      where);
+            for (qint64 k = 0; k < taken; ++k, ++block.count) {
+                const int run = runAt(int(f->start + k * f->headway) - ownStart);
                 if (block.firstRun < 0)
                     block.firstRun = run;
             }
+            if (f->end > end)
+                summary_.warnings.add(
+                    QStringLiteral("stop times after 47:59 left out"),
+                    QStringLiteral("trip %1").arg(quotedId(feed_.trips[size_t(kept.trip)].id)));
             trip.blocks.push_back(block);
         }
     }

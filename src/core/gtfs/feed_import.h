@@ -15,6 +15,10 @@ struct ImportOptions {
     // Any day of the week in which services that only have calendar_dates.txt are looked at;
     // invalid: the feed's first full week.
     QDate weekOf;
+    // Runs taken from one frequencies.txt row at most; the rest of the row is left out with a
+    // warning. A row of every second over two days would otherwise be 172,800 trips.
+    int maxTripsPerFrequency = kManyFrequencyTrips;
+    static constexpr int kManyFrequencyTrips = 10'000; // more from one row is warned about
 };
 
 struct ImportSummary {

@@ -6,6 +6,9 @@
 
 #include <zip.h>
 
+#include <memory>
+#include <new>
+
 namespace ruvitrax::gtfs {
 
 struct FeedSource::Zip {
@@ -71,44 +74,96 @@ qint64 FeedSource::fileSize(const QString& name) const {
     return qint64(stat.size);
 }
 
+void FeedSource::setFileSizeLimit(qint64 bytes) {
+    sizeLimit_ = bytes;
+}
+
+QString FeedSource::tooLarge(const QString& name) const {
+    return QStringLiteral("%1 holds more than %2 bytes, more than an import takes")
+        .arg(name)
+        .arg(sizeLimit_);
+}
+
 bool FeedSource::readFile(const QString& name, QByteArray& bytes, QString* error) const {
-    if (!zip_) {
-        QFile file(QDir(folder_).filePath(name));
-        if (!file.exists()) {
-            if (error)
-                *error = QStringLiteral("the feed has no %1").arg(name);
-            return false;
-        }
-        if (!file.open(QIODevice::ReadOnly)) {
-            if (error)
-                *error = QStringLiteral("%1 cannot be read: %2").arg(name, file.errorString());
-            return false;
-        }
-        bytes = file.readAll();
-        return true;
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        bytes.clear();
+        return false;
+    };
+    // Memory runs out before the limit when the machine has less; that is a reason too.
+    try {
+        return zip_ ? readZipEntry(name, bytes, error) : readFolderFile(name, bytes, error);
+    } catch (const std::bad_alloc&) {
+        return fail(QStringLiteral("%1 does not fit into the memory").arg(name));
     }
-    const qint64 size = fileSize(name);
-    if (size < 0) {
+}
+
+bool FeedSource::readFolderFile(const QString& name, QByteArray& bytes, QString* error) const {
+    QFile file(QDir(folder_).filePath(name));
+    if (!file.exists()) {
         if (error)
             *error = QStringLiteral("the feed has no %1").arg(name);
         return false;
     }
-    zip_file_t* file = zip_fopen_index(zip_->archive, zip_uint64_t(zip_->locate(name)), 0);
-    bool ok = file != nullptr;
-    if (ok) {
-        bytes.resize(size);
-        qint64 done = 0;
-        while (ok && done < size) {
-            const zip_int64_t got = zip_fread(file, bytes.data() + done, zip_uint64_t(size - done));
-            ok = got > 0;
-            done += ok ? got : 0;
-        }
-        zip_fclose(file);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("%1 cannot be read: %2").arg(name, file.errorString());
+        return false;
     }
-    if (!ok && error)
-        *error = QStringLiteral("%1 cannot be read from the zip file: %2")
-                     .arg(name, QString::fromUtf8(zip_strerror(zip_->archive)));
-    return ok;
+    if (file.size() > sizeLimit_) {
+        if (error)
+            *error = tooLarge(name);
+        return false;
+    }
+    bytes = file.readAll();
+    return true;
+}
+
+bool FeedSource::readZipEntry(const QString& name, QByteArray& bytes, QString* error) const {
+    const zip_int64_t index = zip_->locate(name);
+    if (index < 0) {
+        if (error)
+            *error = QStringLiteral("the feed has no %1").arg(name);
+        return false;
+    }
+    const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(
+        zip_fopen_index(zip_->archive, zip_uint64_t(index), 0), zip_fclose);
+    if (!file) {
+        if (error)
+            *error = QStringLiteral("%1 cannot be read from the zip file: %2")
+                         .arg(name, QString::fromUtf8(zip_strerror(zip_->archive)));
+        return false;
+    }
+    // The size the zip directory declares may be anything; only what the entry really holds
+    // is read, piece by piece, up to the limit.
+    constexpr qint64 kPiece = 1 << 20;
+    bytes.clear();
+    for (;;) {
+        const qint64 done = bytes.size();
+        if (done > sizeLimit_) {
+            bytes.clear();
+            if (error)
+                *error = tooLarge(name);
+            return false;
+        }
+        bytes.resize(done + kPiece);
+        const zip_int64_t got = zip_fread(file.get(), bytes.data() + done, zip_uint64_t(kPiece));
+        if (got < 0) {
+            bytes.clear();
+            if (error)
+                *error = QStringLiteral("%1 cannot be read from the zip file after %2 bytes: %3")
+                             .arg(name)
+                             .arg(done)
+                             .arg(QString::fromUtf8(zip_file_strerror(file.get())));
+            return false;
+        }
+        bytes.resize(done + got);
+        if (got == 0)
+            break;
+    }
+    bytes.squeeze();
+    return true;
 }
 
 } // namespace ruvitrax::gtfs

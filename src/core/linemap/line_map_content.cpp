@@ -1,9 +1,11 @@
 #include "linemap/line_map_content.h"
 
+#include "linemap/map_drawing_removal.h"
 #include "linemap/map_geometry.h"
 #include "store/data_module.h"
 #include "store/line_colors.h"
 #include "store/lookups.h"
+#include "store/network_reads.h"
 #include "store/project_loaders.h"
 #include "util/color_helpers.h"
 
@@ -37,6 +39,14 @@ public:
                                       std::numeric_limits<int>::max()));
     }
     bool boolean(int position) { return position >= 0 && table_.field(position).asBoolean(); }
+    // The colour of three part fields; a part outside 0 to 255 is taken as the nearest bound
+    // and `clamped` names the parts as they stood.
+    int color(int red, int green, int blue, QString& clamped) {
+        const int r = integer(red), g = integer(green), b = integer(blue);
+        if (!ColorPartsInRange(r, g, b))
+            clamped = QStringLiteral("%1/%2/%3").arg(r).arg(g).arg(b);
+        return MakeColor(r, g, b);
+    }
     QString text(int position) {
         return position >= 0 ? table_.field(position).asString() : QString();
     }
@@ -48,6 +58,7 @@ private:
 struct LineRow {
     bool defaultColor = true;
     int color = 0;
+    QString clampedColor;
     bool defaultWidth = true;
     int width = 0;
 };
@@ -57,7 +68,19 @@ struct LabelColorRow {
     int color = 0;
     bool defaultBackground = true;
     int background = 0;
+    QString clampedColor;
+    QString clampedBackground;
 };
+
+QString clampedColorProblem(const QString& what, const QString& parts, int color) {
+    const ColorParts taken = SplitColor(color);
+    return QStringLiteral("%1: the colour parts %2 lie outside 0 to 255; they are taken as "
+                          "%3/%4/%5.")
+        .arg(what, parts)
+        .arg(taken.red)
+        .arg(taken.green)
+        .arg(taken.blue);
+}
 
 // A point is far outside when it lies further beyond the border than the map is large:
 // such a point comes from a damaged file and would only blow up the drawing's arithmetic.
@@ -79,7 +102,7 @@ QString lineLabel(const MapLine& line) {
                                : QStringLiteral("\"%1\"").arg(line.Name);
 }
 
-void readLines(LineMapContent& content, const TLineMapPrefs& prefs) {
+void readLines(LineMapContent& content, const TLineMapPrefs& prefs, const MapOrphans& orphans) {
     Tdm1& dm = dm1();
     std::map<int, LineRow> lineRows;
     {
@@ -93,7 +116,7 @@ void readLines(LineMapContent& content, const TLineMapPrefs& prefs) {
                 continue;
             LineRow row;
             row.defaultColor = rows.boolean(defaultColor);
-            row.color = MakeColor(rows.integer(red), rows.integer(green), rows.integer(blue));
+            row.color = rows.color(red, green, blue, row.clampedColor);
             row.defaultWidth = rows.boolean(defaultWidth);
             row.width = rows.integer(width);
             lineRows.emplace(rows.integer(line), row);
@@ -160,10 +183,9 @@ void readLines(LineMapContent& content, const TLineMapPrefs& prefs) {
                 continue;
             LabelColorRow row;
             row.defaultColor = rows.boolean(defaultColor);
-            row.color = MakeColor(rows.integer(red), rows.integer(green), rows.integer(blue));
+            row.color = rows.color(red, green, blue, row.clampedColor);
             row.defaultBackground = rows.boolean(defaultBackground);
-            row.background =
-                MakeColor(rows.integer(backRed), rows.integer(backGreen), rows.integer(backBlue));
+            row.background = rows.color(backRed, backGreen, backBlue, row.clampedBackground);
             labelColors.emplace(rows.integer(line), row);
         }
     }
@@ -188,16 +210,26 @@ void readLines(LineMapContent& content, const TLineMapPrefs& prefs) {
         if (!lineRows.count(id))
             lineIDs.push_back(id);
     std::sort(lineIDs.begin(), lineIDs.end());
+    std::erase_if(lineIDs, [&](int id) { return orphans.LineIDs.count(id) > 0; });
 
     const MapBounds bounds(prefs);
     for (const int id : lineIDs) {
         MapLine line;
         line.LineID = id;
         line.Name = LineNameById(id);
+        const QStringList stops = lineStationNames(id);
+        if (!stops.isEmpty()) {
+            line.FirstStop = stops.front();
+            line.LastStop = stops.back();
+        }
         const int defaultColor = GetDefaultLineColor(prefs, id);
         const auto row = lineRows.find(id);
         const LineRow drawing = row != lineRows.end() ? row->second : LineRow{};
         line.Color = drawing.defaultColor ? defaultColor : drawing.color;
+        if (!drawing.clampedColor.isEmpty())
+            content.Problems.append(
+                clampedColorProblem(QStringLiteral("Line %1").arg(lineLabel(line)),
+                                    drawing.clampedColor, drawing.color));
         line.DrawWidth = drawing.defaultWidth ? prefs.LineDrawWidth : drawing.width;
         if (line.DrawWidth < 1) {
             content.Problems.append(
@@ -214,6 +246,14 @@ void readLines(LineMapContent& content, const TLineMapPrefs& prefs) {
             visible != labelVisibility.end() ? visible->second.second : prefs.LineTextPosEnd;
         const auto colors = labelColors.find(id);
         if (colors != labelColors.end()) {
+            if (!colors->second.clampedColor.isEmpty())
+                content.Problems.append(
+                    clampedColorProblem(QStringLiteral("Line %1, label text").arg(lineLabel(line)),
+                                        colors->second.clampedColor, colors->second.color));
+            if (!colors->second.clampedBackground.isEmpty())
+                content.Problems.append(clampedColorProblem(
+                    QStringLiteral("Line %1, label background").arg(lineLabel(line)),
+                    colors->second.clampedBackground, colors->second.background));
             line.LabelColor = colors->second.defaultColor ? defaultColor : colors->second.color;
             line.LabelBackgroundColor =
                 colors->second.defaultBackground ? defaultColor : colors->second.background;
@@ -317,7 +357,7 @@ const MapSection* nearestSection(const MapLine& line, int x, int y) {
     return nearest;
 }
 
-void readStations(LineMapContent& content, const TLineMapPrefs& prefs) {
+void readStations(LineMapContent& content, const TLineMapPrefs& prefs, const MapOrphans& orphans) {
     const MapBounds bounds(prefs);
     RowWalk rows(dm1().cdsLineMapStations, QStringLiteral("idxStationLine"));
     const int line = rows.position("LineID"), section = rows.position("LineSectionID"),
@@ -326,6 +366,8 @@ void readStations(LineMapContent& content, const TLineMapPrefs& prefs) {
     for (; !rows.atEnd(); rows.next()) {
         MapStationPlace place{rows.integer(station), rows.integer(line), rows.integer(section),
                               rows.integer(x), rows.integer(y)};
+        if (orphans.LineIDs.count(place.LineID) || orphans.StationIDs.count(place.StationID))
+            continue;
         const QString name =
             content.stationName(place.StationID).isEmpty()
                 ? QString::number(place.StationID)
@@ -427,9 +469,16 @@ LineMapContent ReadLineMapContent(int mapID, const TLineMapPrefs& prefs) {
             if (rows.integer(id) == mapID)
                 content.MapName = rows.text(name);
     }
-    readLines(content, prefs);
+    // The drawing of a line or station the project no longer has is left out, never drawn
+    // in a default colour with an empty name.
+    const MapOrphans orphans = FindMapOrphans(mapID);
+    content.Problems.append(MapOrphansDescription(orphans, QStringLiteral("%1 is left out.")));
+    if (!ReadLineMapStyle(mapID, content.Style))
+        content.Problems.append(
+            QStringLiteral("The file line_map_style.ptf cannot be read; the map is drawn plain."));
+    readLines(content, prefs, orphans);
     readNames(content);
-    readStations(content, prefs);
+    readStations(content, prefs, orphans);
     readRules(content);
     return content;
 }
@@ -442,13 +491,15 @@ void LoadLineMapStationTables(int mapID) {
 
 bool LoadLineMapForDrawing(int mapID, TLineMapPrefs& prefs, LineMapContent& content,
                            QString* error) {
-    if (!ReadLineMapPrefs(mapID, prefs)) {
+    QStringList prefsProblems;
+    if (!ReadLineMapPrefsFrom(dm1().cdsLineMapPrefs, mapID, prefs, &prefsProblems)) {
         if (error)
             *error = QStringLiteral("The line map %1 has no preferences.").arg(mapID);
         return false;
     }
     LoadLineMapStationTables(mapID);
     content = ReadLineMapContent(mapID, prefs);
+    content.Problems = prefsProblems + content.Problems;
     prefs.Name = content.MapName;
     return true;
 }

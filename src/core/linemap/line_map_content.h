@@ -2,6 +2,7 @@
 
 #include "linemap/line_map_model.h"
 #include "store/line_map_prefs.h"
+#include "store/line_map_style.h"
 
 #include <QHash>
 #include <QString>
@@ -39,6 +40,8 @@ struct MapLine {
     int StartLabelOffsetY = 0;
     int EndLabelOffsetX = 0;
     int EndLabelOffsetY = 0;
+    QString FirstStop; // the termini of the line's stops, for a legend
+    QString LastStop;
     std::vector<MapSection> Sections; // SectionID order
     TLineConnectionArray Junctions;
 
@@ -67,6 +70,7 @@ struct LineMapContent {
     QHash<int, QString> StationNames;
     std::map<StationRuleKey, TStationDirectionPrefs> StationRules;
     QHash<int, MultiStationTextRule> MultiStationRules;
+    TLineMapStyle Style; // the map's publishing style
     // Faults found while reading; each names what was left out or how it was mended.
     QStringList Problems;
 

@@ -1,6 +1,7 @@
 #include "linemap/line_map_list.h"
 
 #include "store/data_module.h"
+#include "store/line_map_style.h"
 #include "store/line_maps.h"
 #include "store/project_loaders.h"
 #include "store/project_paths.h"
@@ -54,7 +55,8 @@ int CreateLineMap(const TLineMapPrefs& prefs) {
     const int mapID = AddLineMap(prefs.Name);
     if (mapID < 0)
         return -1;
-    if (StoreLineMapPrefs(mapID, prefs))
+    // A new map is drawn for publishing; its own preferences stay as the user set them.
+    if (StoreLineMapPrefs(mapID, prefs) && StoreLineMapStyle(mapID, TLineMapStyle::publishable()))
         return mapID;
     DeleteLineMap(mapID);
     return -1;
@@ -69,6 +71,7 @@ bool StoreLineMapPrefs(int mapID, const TLineMapPrefs& prefs) {
 bool DeleteLineMapWithPicture(int mapID) {
     if (!DeleteLineMap(mapID))
         return false;
+    StoreLineMapStyle(mapID, TLineMapStyle{});
     const QString picture = projectFilePath(LineMapImageFileName(mapID));
     return picture.isEmpty() || !QFileInfo::exists(picture) || QFile::remove(picture);
 }

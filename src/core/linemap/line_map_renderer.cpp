@@ -3,6 +3,8 @@
 #include "linemap/laid_out_map_text.h"
 #include "linemap/map_geometry.h"
 #include "linemap/output_size.h"
+#include "linemap/published_layout.h"
+#include "linemap/published_style.h"
 #include "store/project_paths.h"
 #include "util/banded_painting.h"
 #include "util/color_helpers.h"
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <span>
 
 namespace ruvitrax {
@@ -78,9 +81,9 @@ public:
     // background image already read, null for none.
     MapPainter(QPainter& painter, const LineMapContent& content, const TLineMapPrefs& prefs,
                const LineMapDrawOptions& options, QSize size, const QRect& visible,
-               const QImage& background)
+               const QImage& background, const PublishedLayout* published = nullptr)
         : p_(painter), content_(content), prefs_(prefs), options_(options), size_(size),
-          background_(background) {
+          background_(background), published_(published) {
         visible_ = QRect(QPoint(0, 0), size);
         if (!visible.isEmpty())
             visible_ &= visible;
@@ -123,18 +126,57 @@ public:
                 drawRaster();
         }
         if (shows(SHOW_LINES)) {
-            drawLines();
+            if (published_ && content_.Style.RoundedBends)
+                drawRoundedLines();
+            else
+                drawLines();
             drawLineTexts();
         }
         drawCurrentLineAndLabel();
         if (shows(SHOW_STATIONS) || shows(SHOW_MULTIPLE_STATIONS)) {
-            drawStations();
+            if (published_)
+                drawPublishedStations();
+            else
+                drawStations();
             if (edit_ && edit_->StationMode)
                 drawCurrentStations();
         }
+        if (published_)
+            drawTitleAndLegend();
         if (editing())
             drawJunctions();
         p_.restore();
+    }
+
+    // The start and end label boxes of the stored lines (not the edited one), in output pixels.
+    std::vector<QRectF> lineLabelBoxes() {
+        std::vector<QRectF> boxes;
+        if (!shows(SHOW_LINES))
+            return boxes;
+        const int current = edit_ ? edit_->CurrentLineID : -1;
+        for (const MapLine& line : content_.Lines)
+            if (line.LineID != current)
+                for (const int position : {1, 2})
+                    if (const std::optional<QRect> box = lineLabelBox(line, position, true))
+                        boxes.emplace_back(*box);
+        return boxes;
+    }
+
+    int labelClearance() const {
+        if (!content_.Style.StationMarks || options_.PlainStyle)
+            return 0;
+        return int(std::ceil(PublishedMarkDiameter(prefs_, options_.Zoom) / 2)) + 1;
+    }
+
+    PublishedFonts publishedFonts() const {
+        PublishedFonts fonts;
+        fonts.Name = mapFont(prefs_.StationFont, true);
+        fonts.Interchange = mapFont(prefs_.MultiStationFont, true);
+        fonts.Legend = fonts.Name;
+        fonts.Title = fonts.Interchange;
+        fonts.Title.setBold(true);
+        fonts.Title.setPixelSize(std::max(1, fonts.Interchange.pixelSize() * 2));
+        return fonts;
     }
 
 private:
@@ -428,6 +470,145 @@ private:
         p_.setBrush(Qt::NoBrush);
     }
 
+    // Each chain of a line's sections as one path with its bends rounded.
+    void drawRoundedLines() {
+        const int current = edit_ ? edit_->CurrentLineID : -1;
+        for (const MapLine& line : content_.Lines) {
+            if (line.LineID == current || line.Sections.empty())
+                continue;
+            const double width = PublishedLineWidth(line, options_.Zoom);
+            QPen pen(colorToQColor(line.Color), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            p_.setPen(pen);
+            p_.setBrush(Qt::NoBrush);
+            const double radius = std::max(3.0 * width, 2.0 * sc(prefs_.LineRasterWidth) / 3.0);
+            std::vector<QPointF> chain;
+            auto flush = [&] {
+                if (chain.size() > 1) {
+                    const QPainterPath path = RoundedChainPath(chain, radius);
+                    if (inView(path.boundingRect().adjusted(-width, -width, width, width)))
+                        p_.drawPath(path);
+                }
+                chain.clear();
+            };
+            for (const MapSection& s : line.Sections) {
+                const QPointF start(sc(s.StartX), sc(s.StartY));
+                if (chain.empty() || chain.back() != start) {
+                    flush();
+                    chain.push_back(start);
+                }
+                chain.emplace_back(sc(s.EndX), sc(s.EndY));
+            }
+            flush();
+        }
+    }
+
+    void drawPublishedStations() {
+        const PublishedLayout& layout = *published_;
+        const double outline = layout.MarkOutline;
+        for (const PublishedMark& mark : layout.Marks) {
+            if (!inView(mark.Bounds.adjusted(-1, -1, 1, 1)))
+                continue;
+            const QColor color = colorToQColor(mark.Color);
+            const double d = layout.MarkDiameter;
+            if (mark.Box) {
+                p_.setPen(QPen(color, outline));
+                p_.setBrush(Qt::white);
+                const QRectF box =
+                    mark.Bounds.adjusted(outline / 2, outline / 2, -outline / 2, -outline / 2);
+                p_.drawRoundedRect(box, d / 2 - outline / 2, d / 2 - outline / 2);
+            } else if (mark.From == mark.To) {
+                p_.setPen(QPen(color, outline));
+                p_.setBrush(Qt::white);
+                const double r = (d - outline) / 2;
+                p_.drawEllipse(mark.From, r, r);
+            } else {
+                // A capsule across the lines: the outline colour drawn wide, white inside.
+                p_.setBrush(Qt::NoBrush);
+                p_.setPen(QPen(color, d, Qt::SolidLine, Qt::RoundCap));
+                p_.drawLine(mark.From, mark.To);
+                p_.setPen(QPen(Qt::white, d - 2 * outline, Qt::SolidLine, Qt::RoundCap));
+                p_.drawLine(mark.From, mark.To);
+            }
+        }
+        p_.setBrush(Qt::NoBrush);
+        for (const PublishedName& name : layout.Names) {
+            if (!inView(name.Box))
+                continue;
+            const TLineMapFont& fontPrefs =
+                name.Interchange ? prefs_.MultiStationFont : prefs_.StationFont;
+            drawHaloText(useFont(fontPrefs, true), name.Box, name.Text,
+                         colorToQColor(fontPrefs.Color), layout.Halo);
+        }
+    }
+
+    // A text in the box, inset by the halo, on a white edge of the halo's width.
+    void drawHaloText(const FontInUse& font, const QRectF& box, const QString& text,
+                      const QColor& color, double halo) {
+        const QPointF top = box.topLeft() + QPointF(halo, halo);
+        if (halo > 0) {
+            QPainterPath path;
+            path.addText(QPointF(top.x(), top.y() + font.metrics.ascent()), font.font, text);
+            p_.strokePath(path,
+                          QPen(Qt::white, 2 * halo, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        }
+        p_.setPen(color);
+        drawTextAt(font, top, text);
+    }
+
+    void drawTitleAndLegend() {
+        const PublishedLayout& layout = *published_;
+        const double pad = layout.Padding;
+        auto frame = [&](const QRectF& box) {
+            p_.setPen(QPen(QColor(150, 150, 150), std::max(1.0, pad / 6)));
+            p_.setBrush(QColor(255, 255, 255, 235));
+            p_.drawRoundedRect(box, pad / 1.5, pad / 1.5);
+            p_.setBrush(Qt::NoBrush);
+        };
+        if (!layout.TitleBox.isEmpty() && inView(layout.TitleBox)) {
+            frame(layout.TitleBox);
+            QFont title = mapFont(prefs_.MultiStationFont, true);
+            title.setBold(true);
+            title.setPixelSize(std::max(1, title.pixelSize() * 2));
+            p_.setFont(title);
+            currentFont_ = size_t(-1);
+            p_.setPen(QColor(20, 20, 20));
+            p_.drawText(layout.TitleBox.adjusted(pad, pad, -pad, -pad),
+                        Qt::AlignLeft | Qt::AlignVCenter, content_.MapName);
+        }
+        if (!layout.LegendBox.isEmpty() && inView(layout.LegendBox)) {
+            frame(layout.LegendBox);
+            QFont plain = mapFont(prefs_.StationFont, true);
+            QFont bold = plain;
+            bold.setBold(true);
+            const QFontMetricsF metrics(plain);
+            const QFontMetricsF boldMetrics(bold);
+            double nameWidth = 0;
+            for (const LegendEntry& entry : layout.Legend)
+                nameWidth = std::max(nameWidth, boldMetrics.horizontalAdvance(entry.Name));
+            const double row = metrics.height() * 1.3;
+            const double swatch = 3 * metrics.height();
+            currentFont_ = size_t(-1);
+            double y = layout.LegendBox.top() + pad;
+            for (const LegendEntry& entry : layout.Legend) {
+                const double middle = y + row / 2;
+                const double x = layout.LegendBox.left() + pad;
+                p_.setPen(QPen(colorToQColor(entry.Color), std::max(3.0, metrics.height() / 3),
+                               Qt::SolidLine, Qt::RoundCap));
+                p_.drawLine(QPointF(x, middle), QPointF(x + swatch, middle));
+                p_.setPen(QColor(20, 20, 20));
+                p_.setFont(bold);
+                p_.drawText(QRectF(x + swatch + pad, y, nameWidth, row),
+                            Qt::AlignLeft | Qt::AlignVCenter, entry.Name);
+                p_.setFont(plain);
+                p_.drawText(QRectF(x + swatch + 2 * pad + nameWidth, y,
+                                   layout.LegendBox.right() - (x + swatch + 2 * pad + nameWidth),
+                                   row),
+                            Qt::AlignLeft | Qt::AlignVCenter, entry.Termini);
+                y += row;
+            }
+        }
+    }
+
     void drawLines() {
         const int current = edit_ ? edit_->CurrentLineID : -1;
         QVector<QLineF> lines;
@@ -456,30 +637,46 @@ private:
     }
 
     void drawLineText(const MapLine& line, bool scaledFont) {
-        if ((!line.ShowStartLabel && !line.ShowEndLabel) || line.Sections.empty())
-            return;
+        for (const int position : {1, 2})
+            if (const std::optional<QRect> box = lineLabelBox(line, position, scaledFont))
+                drawLabel(Point{box->x(), box->y()}, labelText(line), box->width(), box->height(),
+                          useFont(prefs_.LineTextFont, scaledFont), line);
+    }
+
+public:
+    static QString labelText(const MapLine& line) {
+        return QLatin1Char(' ') + line.Name + QLatin1Char(' ');
+    }
+
+    // The box of a line's start (1) or end (2) label; none when the label is not shown.
+    std::optional<QRect> lineLabelBox(const MapLine& line, int position, bool scaledFont) {
+        const bool shown = position == 1 ? line.ShowStartLabel : line.ShowEndLabel;
+        if (!shown || line.Sections.empty())
+            return std::nullopt;
         const FontInUse& font = useFont(prefs_.LineTextFont, scaledFont);
-        const QString text = QLatin1Char(' ') + line.Name + QLatin1Char(' ');
+        const QString text = labelText(line);
         const int w = textWidth(font, text);
         const int ht = font.metrics.height();
-        const int d = prefs_.LineTextDistance;
+        // Drawn for publishing, a line end carries the mark of its last station: the label
+        // keeps its distance from the mark rather than from the point.
+        const int d = prefs_.LineTextDistance + labelClearance();
         const int g = int(std::trunc(d / 1.414 + 0.5));
-        if (line.ShowStartLabel) {
+        Point at;
+        if (position == 1) {
             const MapSection& first = line.Sections.front();
             const int x = sc(first.StartX) + sc(line.StartLabelOffsetX);
             const int y = sc(first.StartY) + sc(line.StartLabelOffsetY);
-            const Point at = startLabelCorner(first.Degree, x, y, w, ht, d, g);
-            drawLabel(at, text, w, ht, font, line);
-        }
-        if (line.ShowEndLabel) {
+            at = startLabelCorner(first.Degree, x, y, w, ht, d, g);
+        } else {
             const MapSection& last = line.Sections.back();
             const int x = sc(last.EndX) + sc(line.EndLabelOffsetX);
             const int y = sc(last.EndY) + sc(line.EndLabelOffsetY);
-            const Point at = endLabelCorner(last.Degree, x, y, w, ht, d, g);
-            drawLabel(at, text, w, ht, font, line);
+            at = endLabelCorner(last.Degree, x, y, w, ht, d, g);
         }
+        return QRect(at.x, at.y, w, ht);
     }
 
+private:
     static Point startLabelCorner(int degree, int x, int y, int w, int ht, int d, int g) {
         switch (degree) {
         case 0:
@@ -999,6 +1196,7 @@ private:
     const LineMapEditState* edit_ = nullptr;
     QSize size_;
     const QImage& background_;
+    const PublishedLayout* published_ = nullptr;
     QRect visible_;
     QRect* measured_ = nullptr;
     bool zoomed_ = false;
@@ -1032,12 +1230,27 @@ void DrawLineMap(QPainter& painter, const LineMapContent& content, const TLineMa
     const QImage background = (options.ShowElements & showElementBit(SHOW_IMAGE)) != 0
                                   ? readBackgroundImage(prefs, options, warning)
                                   : QImage();
+    // The publishing style's layout is worked out once for the whole map, so that every band
+    // of the picture draws the same names in the same places.
+    std::optional<PublishedLayout> published;
+    if (content.Style.any() && !options.PlainStyle) {
+        QPicture unused;
+        QPainter measuring(&unused);
+        const QImage noBackground;
+        MapPainter measure(measuring, content, prefs, options, size, QRect(), noBackground);
+        published = LayOutPublishedMap(content, prefs, options.Zoom, size, measure.publishedFonts(),
+                                       measure.lineLabelBoxes(),
+                                       options.Edit ? options.Edit->CurrentLineID : -1);
+        if (options.UnplacedNames)
+            *options.UnplacedNames = published->Unplaced;
+    }
+    const PublishedLayout* layout = published ? &*published : nullptr;
     const bool inBands =
         PaintImageInBands(painter, size, options.Area, [&](QPainter& band, const QRect& visible) {
-            MapPainter(band, content, prefs, options, size, visible, background).draw();
+            MapPainter(band, content, prefs, options, size, visible, background, layout).draw();
         });
     if (!inBands)
-        MapPainter(painter, content, prefs, options, size, options.Area, background).draw();
+        MapPainter(painter, content, prefs, options, size, options.Area, background, layout).draw();
 }
 
 QRect LineMapEditLayerBounds(const LineMapContent& content, const TLineMapPrefs& prefs,
@@ -1066,6 +1279,22 @@ QImage RenderLineMapImage(const LineMapContent& content, const TLineMapPrefs& pr
     return RenderPicture(
         size, [&](QPainter& painter) { DrawLineMap(painter, content, prefs, options, warning); },
         Qt::white);
+}
+
+std::optional<QRect> LineLabelRect(const LineMapContent& content, const TLineMapPrefs& prefs,
+                                   int lineID, int position) {
+    const MapLine* line = content.line(lineID);
+    if (!line)
+        return std::nullopt;
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    // As the editor shows it: without the publishing style.
+    LineMapDrawOptions options;
+    options.PlainStyle = true;
+    const QImage noBackground;
+    MapPainter measure(painter, content, prefs, options, QSize(prefs.Width, prefs.Height), QRect(),
+                       noBackground);
+    return measure.lineLabelBox(*line, position, false);
 }
 
 } // namespace ruvitrax

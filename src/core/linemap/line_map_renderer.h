@@ -8,6 +8,9 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class QPainter;
 
@@ -43,6 +46,12 @@ struct LineMapDrawOptions {
     // the whole output. A preview repaints what an edit changed.
     QRect Area;
     const LineMapEditState* Edit = nullptr;
+    // The map's publishing style (its marks, names, bends, title and legend) is left out: the
+    // editor shows the drawing its steps change.
+    bool PlainStyle = false;
+    // Filled by a drawing in the publishing style: the names that found no place free of
+    // lines, marks, labels and other names.
+    QStringList* UnplacedNames = nullptr;
 };
 
 // The output size the options give for a map.
@@ -65,6 +74,11 @@ QRect LineMapEditLayerBounds(const LineMapContent& content, const TLineMapPrefs&
 // beyond what an image can hold).
 QImage RenderLineMapImage(const LineMapContent& content, const TLineMapPrefs& prefs,
                           const LineMapDrawOptions& options, QString* warning = nullptr);
+
+// Where the start (1) or end (2) label of a stored line stands in the editor (zoom 1, without
+// the publishing style); none when the line is not on the map or the label is not shown.
+std::optional<QRect> LineLabelRect(const LineMapContent& content, const TLineMapPrefs& prefs,
+                                   int lineID, int position);
 
 // The pixel size of a map font at a zoom, as the map's point sizes are meant for a 96 dpi
 // screen.

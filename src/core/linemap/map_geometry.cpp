@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace ruvitrax {
 
@@ -138,7 +139,15 @@ int SectionLength(int x1, int y1, int x2, int y2) {
 }
 
 int RoundHalfEven(double value) {
-    return int(std::nearbyint(value));
+    if (std::isnan(value))
+        return 0;
+    const double rounded = std::nearbyint(value);
+    // Converting a value beyond int is undefined; a zoom or a damaged file can ask for one.
+    if (rounded >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (rounded <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(rounded);
 }
 
 int TextShiftR(double a) {

@@ -48,7 +48,8 @@ int DegreeStepY(int degree);
 // the square root of two for a diagonal one (rounded half up).
 int SectionLength(int x1, int y1, int x2, int y2);
 
-// Rounding of map arithmetic: to the nearest whole number, halves to the even neighbour.
+// Rounding of map arithmetic: to the nearest whole number, halves to the even neighbour. Values
+// beyond int give the nearest bound of int, and NaN gives 0.
 int RoundHalfEven(double value);
 
 // Measures of text placement with a = a text size: R(a) = a/√2, K(a) = a·(1 - 1/√2) and

@@ -114,8 +114,8 @@ void ChartPainter::drawAxis() {
     const int endWidth = drawRangeLabel(range_.EndMinutes, true);
     const QFontMetrics metrics(p_.font());
     const int h = metrics.height();
-    // A tick's label stays clear of the start and end labels and of the label before it.
-    int previousRight = c_.DrawAreaOffsetLeft + startWidth + 10;
+    // A tick's label stays clear of the start label (the first two ticks) and of the end label
+    // (the ticks less than two steps before the end).
     for (int m = m0; m < c_.TimePeriod; m += steps.Major) {
         const int minutes = start + m;
         const bool fullHour = minutes % 60 == 0;
@@ -123,13 +123,16 @@ void ChartPainter::drawAxis() {
                                       : QStringLiteral("%1").arg(minutes % 60, 2, 10, QChar(u'0'));
         const int w = metrics.horizontalAdvance(text);
         const int left = x(minutes) - w / 2;
-        if (left <= previousRight || left >= right() - endWidth - w - 12)
+        const bool nearStart = m <= m0 + steps.Major;
+        const bool nearEnd = m >= c_.TimePeriod - 2 * steps.Major;
+        if (nearStart && left <= c_.DrawAreaOffsetLeft + startWidth + 10)
+            continue;
+        if (nearEnd && left >= right() - endWidth - w - 12)
             continue;
         p_.setPen(fullHour ? QColor(Qt::blue) : QColor(Qt::black));
         drawTextAt(p_, QPoint(left, 3), text, texts_, Qt::white);
         if (doubleLabels_)
             drawTextAt(p_, QPoint(left, c_.Height - h - 3), text, texts_, Qt::white);
-        previousRight = left + w + 2;
     }
     p_.setPen(Qt::black);
 }

@@ -1,4 +1,3 @@
-#include "planner/connections_text.h"
 #include "planner/day_selection.h"
 #include "planner/planner.h"
 #include "store/lookups.h"
@@ -28,6 +27,7 @@ void TPlanner::beginSearch(const TSetting& setting) {
     dayGroups_ = DayGroupIdsForDay(setting);
     SearchStartTime = QDateTime::currentDateTime();
     searchStartMs_ = clock_->milliseconds();
+    lastPumpMs_ = searchStartMs_;
     SearchBoundMinutes = 1440;
     FoundConnections.clear();
     // A cancel pressed as the last search ended was meant for that one.
@@ -43,6 +43,8 @@ int TPlanner::SearchConnections(const TSetting& setting, SearchProgressView* vie
     const int E = endStation_;
     if (view)
         view->begin(s.SearchDepth, s.MaxSearchSeconds);
+    view_ = view;
+    exactRunning_ = false;
 
     startTree_.clear();
     destinationTree_.clear();
@@ -55,6 +57,7 @@ int TPlanner::SearchConnections(const TSetting& setting, SearchProgressView* vie
     int result = 0;
     bool startTakenLast = false; // as if the destination side had been taken last
     for (int level = 1; level <= s.SearchDepth; ++level) {
+        progressLevel_ = level;
         bool startSide;
         if (startFrontier_.front().Key == destinationFrontier_.front().Key)
             startSide = !startTakenLast;
@@ -96,24 +99,15 @@ int TPlanner::SearchConnections(const TSetting& setting, SearchProgressView* vie
             result = level;
             break;
         }
-        const qint64 elapsedMs = elapsedMilliseconds();
-        const int elapsed = int(elapsedMs / 1000);
-        if (elapsed > s.MaxSearchSeconds) {
+        if (elapsedSeconds() > s.MaxSearchSeconds) {
             if (level < s.SearchDepth)
                 result = level;
             break;
         }
         result = level;
-
-        if (view) {
-            if (!view->isPanelVisible() && elapsed > 5 &&
-                qint64(level) < qint64(s.SearchDepth) * (elapsed + 86) / 100)
-                view->showPanel();
-            if (view->isPanelVisible())
-                view->update(level, elapsed, durationText(elapsedMs));
-        }
         processPendingMessages();
     }
+    view_ = nullptr;
 
     startFrontier_.clear();
     destinationFrontier_.clear();

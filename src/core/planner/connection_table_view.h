@@ -57,4 +57,11 @@ void DrawConnectionTable(QPainter& painter, const TConnectionTableLayout& layout
                          const ResultViewInput& input, const TTableView& settings, QSize target,
                          DrawnTexts* texts = nullptr);
 
+// The part of the table a window of `viewport` pixels shows when its times are scrolled by
+// `scroll`: the header row stays at the top and the station column at the left, and only the
+// cells in sight are drawn.
+void DrawConnectionTableView(QPainter& painter, const TConnectionTableLayout& layout,
+                             const ResultViewInput& input, const TTableView& settings,
+                             QPoint scroll, QSize viewport, DrawnTexts* texts = nullptr);
+
 } // namespace ruvitrax

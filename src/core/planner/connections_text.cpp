@@ -31,9 +31,15 @@ QString FormatConnectionsText(const std::vector<DetailConnectionItem>& found,
                                    : MinutesToTimeString(minutes);
     };
     QStringList lines;
-    lines << QStringLiteral("Search time: ") + searchTime + QStringLiteral("  -  ") +
-                 QStringLiteral("Search ended because of search-depth") + u' ' +
-                 QString::number(searchResult);
+    // The exact search has no search depth: it counts the departure times it searched.
+    const QString ending =
+        setting.ExactSearch
+            ? (searchResult == 1
+                   ? QStringLiteral("Fastest connections for 1 departure")
+                   : QStringLiteral("Fastest connections for %1 departures").arg(searchResult))
+            : QStringLiteral("Search ended because of search-depth") + u' ' +
+                  QString::number(searchResult);
+    lines << QStringLiteral("Search time: ") + searchTime + QStringLiteral("  -  ") + ending;
     lines << QString();
     if (found.empty()) {
         lines << QStringLiteral("No connections found!");

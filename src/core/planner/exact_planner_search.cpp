@@ -1,4 +1,3 @@
-#include "planner/connections_text.h"
 #include "planner/exact_search.h"
 #include "planner/exact_service_days.h"
 #include "planner/planner.h"
@@ -10,10 +9,13 @@ int TPlanner::searchExact(const TSetting& setting, SearchProgressView* view) {
     const TSetting& s = *setting_;
     if (view)
         view->begin(s.MaxDetailConnections, s.MaxSearchSeconds);
+    view_ = view;
+    exactRunning_ = true;
+    progressLevel_ = 0;
     const ExactServiceDays days = ServiceDaysAround(s);
     if (!exactTimetable_ || !(exactDays_ == days)) {
         exactRouter_.reset();
-        exactTimetable_ = BuildExactTimetable(days);
+        exactTimetable_ = BuildExactTimetable(days, timetables_.intervals());
         exactRouter_ = std::make_unique<ExactRouter>(*exactTimetable_);
         exactDays_ = days;
     }
@@ -28,24 +30,16 @@ int TPlanner::searchExact(const TSetting& setting, SearchProgressView* view) {
     // Between two departure times the window stays live, the cancel button and the time limit
     // act, and a long search shows the progress panel with the connections kept so far.
     auto step = [&](int, int kept) {
+        progressLevel_ = kept;
         processPendingMessages();
         if (CancelRequested) {
             CancelRequested = false;
             return false;
         }
-        const qint64 elapsedMs = elapsedMilliseconds();
-        const int elapsed = int(elapsedMs / 1000);
-        if (elapsed > s.MaxSearchSeconds)
-            return false;
-        if (view) {
-            if (!view->isPanelVisible() && elapsed > 5)
-                view->showPanel();
-            if (view->isPanelVisible())
-                view->update(kept, elapsed, durationText(elapsedMs));
-        }
-        return true;
+        return elapsedSeconds() <= s.MaxSearchSeconds;
     };
     const int searched = FindExactConnections(*exactRouter_, query, FoundConnections, step);
+    view_ = nullptr;
     if (!FoundConnections.empty() && int(FoundConnections.size()) >= s.MaxDetailConnections)
         SearchBoundMinutes = FoundConnections.back().Minutes;
     return searched;

@@ -87,7 +87,11 @@ private:
                 ShowMessage(QStringLiteral("Error: Value %1 for \"all x minutes\" in file "
                                            "intervals.ptf not found!")
                                 .arg(interval));
+            // Steps beyond the two service days give no trip between the rows; stopping there
+            // also keeps the multiple of many steps from overflowing.
             step = step == 0 ? -interval : std::lcm(step, -interval);
+            if (step > kLastMinute)
+                return;
             if (anchor == stops_.size() && isTime(value(closing, i)))
                 anchor = i;
         }
@@ -142,7 +146,8 @@ bool overtakesNone(const std::vector<int>& earlier, const std::vector<int>& late
 
 class Builder {
 public:
-    explicit Builder(ExactTimetable& tt) : tt_(tt) {}
+    Builder(ExactTimetable& tt, const std::map<int, int>& intervalMinutes)
+        : tt_(tt), intervalMinutes_(intervalMinutes) {}
 
     void addLineConnection(int lineConnectionId, int lineId, int dayGroupId, int direction,
                            const std::vector<int>& dayOffsets) {
@@ -218,16 +223,10 @@ private:
     }
 
     int dense(int stationId) {
-        if (stationId <= 0)
-            return kNone;
-        if (size_t(stationId) >= tt_.denseOfStationId.size())
-            tt_.denseOfStationId.resize(size_t(stationId) + 1, kNone);
-        int& index = tt_.denseOfStationId[size_t(stationId)];
-        if (index == kNone) {
-            index = tt_.stationCount();
+        const auto [it, fresh] = tt_.denseOfStationId.emplace(stationId, tt_.stationCount());
+        if (fresh)
             tt_.stationIds.push_back(stationId);
-        }
-        return index;
+        return it->second;
     }
 
     // Splits the trips of one stop pattern into runs that never overtake and adds each run as a
@@ -286,14 +285,15 @@ private:
 
     ExactTimetable& tt_;
     RoutePositionCache positions_;
-    std::map<int, int> intervalMinutes_ = IntervalMinutesById();
+    const std::map<int, int>& intervalMinutes_;
 };
 
 } // namespace
 
-std::unique_ptr<ExactTimetable> BuildExactTimetable(const ExactServiceDays& days) {
+std::unique_ptr<ExactTimetable> BuildExactTimetable(const ExactServiceDays& days,
+                                                    const std::map<int, int>& intervalMinutes) {
     auto tt = std::make_unique<ExactTimetable>();
-    Builder builder(*tt);
+    Builder builder(*tt, intervalMinutes);
     auto contains = [](const std::vector<int>& groups, int id) {
         return std::find(groups.begin(), groups.end(), id) != groups.end();
     };

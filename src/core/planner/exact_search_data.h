@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace ruvitrax {
@@ -50,8 +52,8 @@ struct ExactTimetable {
         int dayOffset = 0; // -1440, 0 or 1440
     };
 
-    std::vector<int> stationIds;       // dense station index -> station ID
-    std::vector<int> denseOfStationId; // station ID -> dense index, -1 when no route stops there
+    std::vector<int> stationIds;                   // dense station index -> station ID
+    std::unordered_map<int, int> denseOfStationId; // station ID -> dense index
     std::vector<LineConnection> lineConnections;
     std::vector<Route> routes;
     std::vector<int> stopStation;        // per route stop: dense station
@@ -78,9 +80,8 @@ struct ExactTimetable {
 
     int stationCount() const { return int(stationIds.size()); }
     int denseStation(int stationId) const {
-        return stationId > 0 && stationId < int(denseOfStationId.size())
-                   ? denseOfStationId[size_t(stationId)]
-                   : -1;
+        const auto found = denseOfStationId.find(stationId);
+        return found == denseOfStationId.end() ? -1 : found->second;
     }
     const int* timesOfTrip(const Route& route, int tripInRoute) const {
         return tripTimes.data() + size_t(route.firstTime) +
@@ -96,8 +97,9 @@ struct ExactTimetable {
 };
 
 // Builds the timetable of the three service days from the project's line connections, route
-// position files and timetable files (interval rows expanded). Timetables a day list names twice
-// are read once.
-std::unique_ptr<ExactTimetable> BuildExactTimetable(const ExactServiceDays& days);
+// position files and timetable files (interval rows expanded with `intervalMinutes`, the
+// minutes of each interval ID). Timetables a day list names twice are read once.
+std::unique_ptr<ExactTimetable> BuildExactTimetable(const ExactServiceDays& days,
+                                                    const std::map<int, int>& intervalMinutes);
 
 } // namespace ruvitrax

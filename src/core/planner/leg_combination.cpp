@@ -8,8 +8,6 @@ namespace ruvitrax {
 namespace {
 
 constexpr int kNoCompletion = std::numeric_limits<int>::max();
-// Trips visited between two looks at the clock and the cancel button while combining.
-constexpr unsigned kVisitsPerCheck = 4096;
 
 // Two legs ride the same course: same line, course, day group and direction, and the earlier
 // is a course of its own row or both lie the same way within their interval.
@@ -92,6 +90,7 @@ void TPlanner::combineLegs(std::vector<Leg>& legs, int transfers, bool courseRep
     // The stops of every trip, for the pass-station filter.
     std::vector<std::vector<std::vector<int>>> stops(n);
     std::vector<std::vector<std::uint8_t>> repeatsStop(n);
+    unsigned visits = 0;
     if (passStationFilter) {
         for (size_t i = 0; i < n; ++i) {
             stops[i].resize(legs[i].trips.size());
@@ -100,6 +99,7 @@ void TPlanner::combineLegs(std::vector<Leg>& legs, int transfers, bool courseRep
                 bool repeats = false;
                 tripStops(i, legs[i], legs[i].trips[j], stops[i][j], repeats);
                 repeatsStop[i][j] = repeats ? 1 : 0;
+                processPendingMessagesNowAndThen(visits);
             }
         }
     }
@@ -178,14 +178,10 @@ void TPlanner::combineLegs(std::vector<Leg>& legs, int transfers, bool courseRep
     std::fill(visited.begin(), visited.end(), 0);
     size_t depth = 0;
     current[0] = 0;
-    unsigned visitsSinceCheck = 0;
     while (true) {
-        if (++visitsSinceCheck == kVisitsPerCheck) {
-            visitsSinceCheck = 0;
-            processPendingMessages();
-            if (evaluationMustEnd())
-                break;
-        }
+        processPendingMessagesNowAndThen(visits);
+        if (visits == 0 && evaluationMustEnd())
+            break;
         if (current[depth] >= legs[depth].trips.size()) {
             if (depth == 0)
                 break;

@@ -93,7 +93,13 @@ private:
         int dayGroupId;
     };
 
+    // Where the search spends time: shows or refreshes the progress panel, then lets the front
+    // end process its pending events (the cancel button, closing the window).
     void processPendingMessages();
+    // The same from loops that run long between their natural steps: at most every few
+    // milliseconds, or every `visits` calls whatever the clock says.
+    void processPendingMessagesNowAndThen(unsigned& visits);
+    void showProgress();
     int elapsedSeconds() const { return int(elapsedMilliseconds() / 1000); }
     // The user cancelled or the time limit is reached: routes still to evaluate yield nothing
     // and the combination of trips under way ends, keeping what it filed.
@@ -120,6 +126,12 @@ private:
     RoutePositionCache routePositions_;
     TimetableCache timetables_;
     ProgressCallback* progress_ = nullptr;
+    SearchProgressView* view_ = nullptr;
+    // What the panel shows as depth: the expansion step, or the connections kept by the exact
+    // search.
+    int progressLevel_ = 0;
+    bool exactRunning_ = false;
+    qint64 lastPumpMs_ = 0;
     SearchClock* clock_ = nullptr;
     std::unique_ptr<SearchClock> steadyClock_;
     qint64 searchStartMs_ = 0;

@@ -12,6 +12,7 @@ void InitSettings(TSetting& setting) {
     setting.SelfLineWayDifferentStations = TFilterFlags::LAST_DEPARTURE;
     setting.SelfLineWayDetailOption = TFilterFlags::EASY_TRANSFER;
     setting.SelfLineWayEasyTransferMinutes = 5;
+    setting.ExactSearch = false;
 }
 
 } // namespace ruvitrax

@@ -117,4 +117,19 @@ QString ResolveStationText(const QString& typed, const QStringList& entries) {
     return containing == 1 ? only : QString();
 }
 
+QString StationFieldMessage(const QString& typed, const QStringList& entries, const QString& role) {
+    const QString needle = FoldForMatching(typed.trimmed());
+    if (needle.isEmpty())
+        return QStringLiteral("Please choose a %1 station.").arg(role);
+    if (!ResolveStationText(typed, entries).isEmpty())
+        return QString();
+    const bool several = std::any_of(entries.begin(), entries.end(), [&](const QString& entry) {
+        return FoldForMatching(entry).contains(needle);
+    });
+    return (several ? QStringLiteral("Several stations have \"%1\" in their name.")
+                    : QStringLiteral("No station on a line has \"%1\" in its name."))
+               .arg(typed.trimmed()) +
+           QStringLiteral(" Please choose the %1 station from the list.").arg(role);
+}
+
 } // namespace ruvitrax

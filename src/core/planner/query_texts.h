@@ -31,5 +31,8 @@ QString FoldForMatching(const QString& text);
 // The entry a typed station text stands for: the entry equal to it when case and accents are
 // ignored, else the only entry that contains it; empty when none or several do.
 QString ResolveStationText(const QString& typed, const QStringList& entries);
+// Why a typed station text stands for no entry, for the field of the `role` ("start",
+// "destination") station; empty when it stands for one.
+QString StationFieldMessage(const QString& typed, const QStringList& entries, const QString& role);
 
 } // namespace ruvitrax

@@ -24,7 +24,14 @@ QString ResultViewName(ResultViewKind kind) {
 
 ResultViewPicture ConnectionTablePicture(const ResultViewInput& input, const TTableView& settings,
                                          int width) {
-    auto layout = std::make_shared<TConnectionTableLayout>(ConnectionTableLayout(input, settings));
+    return ConnectionTablePicture(
+        std::make_shared<const TConnectionTableLayout>(ConnectionTableLayout(input, settings)),
+        input, settings, width);
+}
+
+ResultViewPicture ConnectionTablePicture(std::shared_ptr<const TConnectionTableLayout> layout,
+                                         const ResultViewInput& input, const TTableView& settings,
+                                         int width) {
     QSize size = layout->Size;
     if (width > 0 && size.width() > 0)
         size = QSize(width, int(std::lround(double(size.height()) * width / size.width())));

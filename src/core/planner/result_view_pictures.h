@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
+
 namespace ruvitrax {
 
 enum class ResultViewKind { Table, Bar, Schedule };
@@ -25,6 +27,10 @@ struct ResultViewPicture {
 
 // The table at its own size, or scaled to `width` (the height follows).
 ResultViewPicture ConnectionTablePicture(const ResultViewInput& input, const TTableView& settings,
+                                         int width = 0);
+// The same of a table already laid out.
+ResultViewPicture ConnectionTablePicture(std::shared_ptr<const TConnectionTableLayout> layout,
+                                         const ResultViewInput& input, const TTableView& settings,
                                          int width = 0);
 // The chart at the chart's Width; Height and scale are computed.
 ResultViewPicture ConnectionBarPicture(const ResultViewInput& input, TChart chart);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace ruvitrax {
@@ -30,7 +33,9 @@ private:
     std::vector<Group> groups_;
 };
 
-// Route positions per line ID, each read from its file on first use and kept until freed.
+// Route positions per line ID, each read from its file on first use and kept until freed. Rows
+// whose station or position is out of range, or whose station the project does not have, are
+// reported once per file and left out.
 class RoutePositionCache {
 public:
     void resize(int lineSlots); // keeps what is already loaded
@@ -40,7 +45,12 @@ public:
     int loadedCount() const;
 
 private:
-    std::vector<std::unique_ptr<LineRoutePositions>> lines_;
+    // The IDs of cdsStations, read on first use after freeing.
+    const std::unordered_set<int>& projectStations();
+
+    std::optional<std::unordered_set<int>> stations_;
+    // By line ID, which a hand-edited project may take from anywhere in the integers.
+    std::unordered_map<int, std::unique_ptr<LineRoutePositions>> lines_;
 };
 
 } // namespace ruvitrax

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace ruvitrax {
@@ -65,6 +66,7 @@ public:
     void setIntervals(std::map<int, int> intervalMinutes) {
         intervalMinutes_ = std::move(intervalMinutes);
     }
+    const std::map<int, int>& intervals() const { return intervalMinutes_; }
     void setLineConnections(std::map<LineConnectionKey, int> ids) {
         lineConnectionIds_ = std::move(ids);
     }
@@ -79,7 +81,8 @@ private:
         int lineConnectionId; // -1: none
         std::unique_ptr<TripTimetableGrid> grid;
     };
-    std::vector<std::vector<Entry>> byDirection_[2];
+    // By line ID, which a hand-edited project may take from anywhere in the integers.
+    std::unordered_map<int, std::vector<Entry>> byDirection_[2];
     std::map<int, int> intervalMinutes_;
     std::map<LineConnectionKey, int> lineConnectionIds_;
 };

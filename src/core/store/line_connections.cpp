@@ -3,6 +3,7 @@
 #include "store/data_module.h"
 #include "store/next_id.h"
 #include "store/project_savers.h"
+#include "store/project_table_files.h"
 #include "store/table_row_helpers.h"
 
 namespace ruvitrax {
@@ -16,6 +17,9 @@ FieldValue integer(int value) {
 } // namespace
 
 int AddLineConnection(int lineID, int dayGroupID, int direction) {
+    // An unread table has no rows: the new ID would be that of a stored timetable.
+    if (refuseUnreadableTables({&Tdm1::cdsLineConnections}))
+        return -1;
     Table& connections = dm1().cdsLineConnections;
     if (openAndFind(connections, QStringLiteral("idxAll"),
                     {integer(lineID), integer(dayGroupID), integer(direction)})) {

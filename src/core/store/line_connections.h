@@ -4,7 +4,8 @@ namespace ruvitrax {
 
 // Creates the line connection (one timetable) of a line, day group and direction and writes
 // line_connections.ptf. Returns the new ID, or -1 when the three already have a connection
-// (nothing changes) or when the write failed (the table is left as it was).
+// (nothing changes), when the write failed (the table is left as it was) or when
+// line_connections.ptf could not be read (refused with a message naming it).
 int AddLineConnection(int lineID, int dayGroupID, int direction);
 
 // Blanks the line, day group and direction of a line connection and writes

@@ -4,6 +4,7 @@
 #include "store/line_colors.h"
 #include "store/next_id.h"
 #include "store/project_savers.h"
+#include "store/project_table_files.h"
 #include "store/table_row_helpers.h"
 #include "util/messages.h"
 
@@ -20,6 +21,8 @@ bool lineNameTaken(const QString& name) {
 } // namespace
 
 Creation CreateLine(const QString& name) {
+    if (refuseUnreadableTables({&Tdm1::cdsLines}))
+        return {CreateResult::WriteFailed};
     if (lineNameTaken(name))
         return {CreateResult::NameTaken};
     Table& lines = dm1().cdsLines;
@@ -46,6 +49,8 @@ Creation CreateLine(const QString& name) {
 RenameResult RenameLine(const QString& oldName, const QString& newName) {
     if (oldName == newName)
         return RenameResult::Unchanged;
+    if (refuseUnreadableTables({&Tdm1::cdsLines}))
+        return RenameResult::WriteFailed;
     if (newName.trimmed().isEmpty())
         return RenameResult::EmptyName;
     if (lineNameTaken(newName))
@@ -70,6 +75,8 @@ RenameResult RenameLine(const QString& oldName, const QString& newName) {
 }
 
 bool StoreLineColorChoice(int lineId, bool useStandardColor, int red, int green, int blue) {
+    if (refuseUnreadableTables({&Tdm1::cdsLineGraphic}))
+        return false;
     if (!useStandardColor)
         return SetLineColor(lineId, red, green, blue);
     deleteRowsWithKey(dm1().cdsLineGraphic, QStringLiteral("idxLineID"), {qint64(lineId)});

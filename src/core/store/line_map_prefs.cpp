@@ -5,6 +5,8 @@
 #include "store/table_row_helpers.h"
 #include "util/color_helpers.h"
 
+#include <algorithm>
+
 namespace ruvitrax {
 
 namespace {
@@ -12,7 +14,7 @@ namespace {
 // Moves values between the current row of cdsLineMapPrefs and the members.
 class RowReader {
 public:
-    explicit RowReader(Table& table) : table_(table) {}
+    RowReader(Table& table, QStringList* problems) : table_(table), problems_(problems) {}
     void integer(const QString& field, int& member) { member = int(get(field).asInteger()); }
     void boolean(const QString& field, bool& member) { member = get(field).asBoolean(); }
     void text(const QString& field, QString& member) { member = get(field).asString(); }
@@ -20,14 +22,26 @@ public:
         member = static_cast<E>(get(field).asInteger());
     }
     void color(const QString& prefix, int& member) {
-        member =
-            MakeColor(int(get(prefix + "Red").asInteger()), int(get(prefix + "Green").asInteger()),
-                      int(get(prefix + "Blue").asInteger()));
+        const qint64 red = get(prefix + "Red").asInteger();
+        const qint64 green = get(prefix + "Green").asInteger();
+        const qint64 blue = get(prefix + "Blue").asInteger();
+        member = MakeColor(ClampColorPart(red), ClampColorPart(green), ClampColorPart(blue));
+        if (problems_ && !ColorPartsInRange(red, green, blue))
+            problems_->append(QStringLiteral("Preferences, %1: the colour parts %2/%3/%4 lie "
+                                             "outside 0 to 255; they are taken as %5/%6/%7.")
+                                  .arg(prefix)
+                                  .arg(red)
+                                  .arg(green)
+                                  .arg(blue)
+                                  .arg(ClampColorPart(red))
+                                  .arg(ClampColorPart(green))
+                                  .arg(ClampColorPart(blue)));
     }
 
 private:
     FieldRef get(const QString& field) { return table_.fieldByName(field); }
     Table& table_;
+    QStringList* problems_;
 };
 
 class RowWriter {
@@ -133,10 +147,10 @@ bool ReadLineMapPrefs(int mapID, TLineMapPrefs& prefs) {
     return ReadLineMapPrefsFrom(dm1().cdsLineMapPrefs, mapID, prefs);
 }
 
-bool ReadLineMapPrefsFrom(Table& table, int mapID, TLineMapPrefs& prefs) {
+bool ReadLineMapPrefsFrom(Table& table, int mapID, TLineMapPrefs& prefs, QStringList* problems) {
     const bool found = findMap(table, mapID);
     if (found) {
-        RowReader reader(table);
+        RowReader reader(table, problems);
         bindAll(reader, prefs);
     }
     table.close();
@@ -183,6 +197,33 @@ bool UpdateLineMapPrefs(int mapID, const TLineMapPrefs& prefs) {
         restoreCurrentRow(table, before);
     table.close();
     return false;
+}
+
+QString LineMapSizeFault(const TLineMapPrefs& prefs) {
+    if (prefs.Width < 1 || prefs.Height < 1)
+        return QStringLiteral("The map is %1 x %2 pixels; its width and height must be at least "
+                              "1 pixel.")
+            .arg(prefs.Width)
+            .arg(prefs.Height);
+    if (prefs.LineRasterWidth < 1)
+        return QStringLiteral("The map's raster width is %1 pixels; it must be at least 1 pixel.")
+            .arg(prefs.LineRasterWidth);
+    return {};
+}
+
+QString LineMapSizeChoiceFault(const TLineMapPrefs& prefs) {
+    if (const QString fault = LineMapSizeFault(prefs); !fault.isEmpty())
+        return fault;
+    if (prefs.Width > kMaxLineMapSide || prefs.Height > kMaxLineMapSide)
+        return QStringLiteral("The map is %1 x %2 pixels; its width and height may be at most "
+                              "%3 pixels each (print and export can enlarge it).")
+            .arg(prefs.Width)
+            .arg(prefs.Height)
+            .arg(kMaxLineMapSide);
+    if (prefs.LineRasterWidth > std::min(prefs.Width, prefs.Height))
+        return QStringLiteral("The raster width %1 is larger than the map's width or height.")
+            .arg(prefs.LineRasterWidth);
+    return {};
 }
 
 } // namespace ruvitrax

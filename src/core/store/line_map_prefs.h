@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -102,11 +103,24 @@ struct TLineMapPrefs {
     bool operator==(const TLineMapPrefs&) const = default;
 };
 
+// The largest width or height the preferences give a new map: the editor holds the whole map
+// as one picture at scale 1. Larger outputs are made by zooming when the map is printed.
+inline constexpr int kMaxLineMapSide = 10000;
+
+// Why a map of these sizes cannot be drawn or edited at all: a width, height or raster below
+// one pixel. Empty when it can.
+QString LineMapSizeFault(const TLineMapPrefs& prefs);
+// The same, and the limits a size chosen in the preferences must keep: each side at most
+// kMaxLineMapSide pixels, the raster no wider than the smaller side.
+QString LineMapSizeChoiceFault(const TLineMapPrefs& prefs);
+
 // Fills `prefs` (all but Name) from the map's row of cdsLineMapPrefs; false when the map has
 // no row, leaving `prefs` as it was.
 bool ReadLineMapPrefs(int mapID, TLineMapPrefs& prefs);
-// The same from another table with the fields of cdsLineMapPrefs.
-bool ReadLineMapPrefsFrom(Table& table, int mapID, TLineMapPrefs& prefs);
+// The same from another table with the fields of cdsLineMapPrefs. Colour parts outside 0 to 255
+// are taken as the nearest bound, each such colour described in `problems` when given.
+bool ReadLineMapPrefsFrom(Table& table, int mapID, TLineMapPrefs& prefs,
+                          QStringList* problems = nullptr);
 
 // Adds the map's row from `prefs` and writes line_map_prefs.ptf; false (nothing changed) when
 // the map already has a row, or when the write failed.

@@ -7,6 +7,7 @@
 #include "store/project_loaders.h"
 #include "store/project_paths.h"
 #include "store/project_savers.h"
+#include "store/project_table_files.h"
 #include "store/table_row_helpers.h"
 
 #include <QFile>
@@ -53,6 +54,8 @@ bool deleteMapRowsAfterReload(Table& table, const QString& fileName, bool (*load
 } // namespace
 
 int AddLineMap(const QString& name) {
+    if (refuseUnreadableTables({&Tdm1::cdsLineMaps}))
+        return -1;
     Table& maps = dm1().cdsLineMaps;
     const int id = nextIdOf(maps);
     maps.append();
@@ -71,7 +74,7 @@ int AddLineMap(const QString& name) {
 }
 
 bool RenameLineMap(const QString& oldName, const QString& newName) {
-    if (LineMapIdByName(newName) != -1)
+    if (LineMapIdByName(newName) != -1 || refuseUnreadableTables({&Tdm1::cdsLineMaps}))
         return false;
     Table& maps = dm1().cdsLineMaps;
     if (!openAndFind(maps, QStringLiteral("idxMapName"), {FieldValue(oldName)})) {
@@ -95,6 +98,13 @@ bool RenameLineMap(const QString& oldName, const QString& newName) {
 }
 
 bool DeleteLineMap(int mapID) {
+    // Checked before the map's own files go: a deletion stopped half way would leave the map
+    // listed without its drawing.
+    if (refuseUnreadableTables({&Tdm1::cdsLineMaps, &Tdm1::cdsLineMapPrefs, &Tdm1::cdsLineMapLines,
+                                &Tdm1::cdsLineMapLineSections, &Tdm1::cdsLineMapLineConnections,
+                                &Tdm1::cdsLineMapLineTextVisible, &Tdm1::cdsLineMapLineTextColor,
+                                &Tdm1::cdsLineMapLineTextOffset}))
+        return false;
     Tdm1& dm = dm1();
     if (!removeProjectFile(mapMultiStationPrefsFileName(mapID)) ||
         !removeProjectFile(mapStationPrefsFileName(mapID)) ||

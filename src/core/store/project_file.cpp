@@ -9,6 +9,8 @@
 #include "store/project_savers.h"
 #include "store/project_table_files.h"
 #include "store/ptf_table_io.h"
+#include "store/unreadable_files.h"
+#include "timetable/distances_script.h"
 #include "util/messages.h"
 
 #include <QDateTime>
@@ -19,11 +21,11 @@ namespace ruvitrax {
 namespace {
 
 bool stamped = false;
-bool projectFileUnreadable = false;
 bool unreadableReported = false;
 
-void setProjectFileUnreadable(bool unreadable) {
-    projectFileUnreadable = unreadable;
+// The files that failed to load belong to the project of before.
+void startAnotherProject() {
+    forgetUnreadableFiles();
     unreadableReported = false;
 }
 
@@ -79,7 +81,7 @@ void loadFolderTables() {
 } // namespace
 
 bool NewProject() {
-    setProjectFileUnreadable(false);
+    startAnotherProject();
     EmptyProject();
     takeMaxDriveMinutes();
     bool defaultsRead = LoadPrefs(programFilePath(QStringLiteral("default_prefs.ptf")));
@@ -92,10 +94,10 @@ bool NewProject() {
 }
 
 bool LoadProject(const QString& path, ProjectAccess access) {
+    startAnotherProject();
     const bool projectRead = LoadProjectFile(path);
     if (!projectRead)
         EmptyProject();
-    setProjectFileUnreadable(!projectRead && QFileInfo(path).isFile());
     takeMaxDriveMinutes();
     SetProjectFile(path);
 
@@ -111,11 +113,14 @@ bool LoadProject(const QString& path, ProjectAccess access) {
         EmptyDayGroups();
 
     loadFolderTables();
+    // A write of the two distance files cut off between them left distances.js behind.
+    if (access == ProjectAccess::Edit)
+        RefreshDistancesScript(ProjectDir());
     return projectRead;
 }
 
 bool StampProjectFile() {
-    if (projectFileUnreadable) {
+    if (ProjectFileUnreadable()) {
         if (!unreadableReported)
             ShowMessage(QStringLiteral("The project file %1 could not be read; it is kept as it "
                                        "is and not overwritten")
@@ -144,7 +149,7 @@ bool StampProjectFile() {
 }
 
 bool ProjectFileUnreadable() {
-    return projectFileUnreadable;
+    return fileUnreadable(ProjectFile());
 }
 
 bool ProjectFileStamped() {

@@ -4,6 +4,7 @@
 #include "store/lookups.h"
 #include "store/project_file.h"
 #include "store/project_savers.h"
+#include "store/project_table_files.h"
 #include "store/web_loader.h"
 
 namespace ruvitrax {
@@ -60,6 +61,10 @@ bool RenameDayGroup(QList<TDayGroup>& groups, int index, const QString& name) {
 
 bool SaveProjectOptions(int red, int green, int blue, const QString& maxDriveMinutes,
                         const QList<TDayGroup>& groups) {
+    // The working list marked the groups in use from the line connections.
+    if (refuseUnreadableTables(
+            {&Tdm1::cdsProject, &Tdm1::cdsPrefs, &Tdm1::cdsDayGroups, &Tdm1::cdsLineConnections}))
+        return false;
     bool ok = true;
     Table& prefs = dm1().cdsPrefs;
     prefs.open();

@@ -25,7 +25,8 @@ bool RenameDayGroup(QList<TDayGroup>& groups, int index, const QString& name);
 
 // Writes the options: the standard line colour (prefs.ptf), the drive-time limit when
 // `maxDriveMinutes` is a whole number (the project file), the day groups (daygroups.ptf)
-// and webloader.htm. Every step runs; the result tells whether all succeeded.
+// and webloader.htm. Every step runs; the result tells whether all succeeded. Refused, writing
+// nothing, while one of these files or line_connections.ptf could not be read.
 bool SaveProjectOptions(int red, int green, int blue, const QString& maxDriveMinutes,
                         const QList<TDayGroup>& groups);
 

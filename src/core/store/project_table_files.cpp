@@ -5,6 +5,7 @@
 #include "store/project_loaders.h"
 #include "store/project_paths.h"
 #include "store/ptf_table_io.h"
+#include "store/unreadable_files.h"
 #include "util/messages.h"
 
 #include <QFileInfo>
@@ -123,6 +124,31 @@ bool dropUnnamedRows(Table& table, const QString& indexName, const QString& name
     return ok;
 }
 
+// Loads the table as the list says; marks nothing.
+bool loadAsListed(const TableFile& file, const QString& path) {
+    if (file.loadFrom)
+        return file.loadFrom(path);
+    if (file.missing != Missing::Fails && !fileExists(path)) {
+        if (file.missing == Missing::Empty)
+            emptyTableFile(file);
+        return true;
+    }
+    if (file.migrateKeys)
+        migrateMapStationPrefsFile(path);
+    Table& table = dm1().*file.table;
+    const bool ok =
+        !path.isEmpty() && (file.defaults ? LoadPtfWithDefaults(path, table, false, file.defaults())
+                                          : LoadPtfIntoTable(path, table));
+    if (!ok) {
+        reportUnloadable(file, path);
+        if (file.emptyWhenUnreadable)
+            emptyTableFile(file);
+    }
+    if (staysOpen(file))
+        table.open();
+    return ok;
+}
+
 } // namespace
 
 std::span<const TableFile> projectTableFiles() {
@@ -147,30 +173,52 @@ bool loadTableFile(const TableFile& file, const QString& givenPath, int mapID) {
     const QString path = givenPath.isEmpty() && file.fileName
                              ? projectFilePath(tableFileName(file, mapID))
                              : givenPath;
-    if (file.loadFrom)
-        return file.loadFrom(path);
-    if (file.missing != Missing::Fails && !fileExists(path)) {
-        if (file.missing == Missing::Empty)
-            emptyTableFile(file);
-        return true;
-    }
-    if (file.migrateKeys)
-        migrateMapStationPrefsFile(path);
-    Table& table = dm1().*file.table;
-    const bool ok =
-        !path.isEmpty() && (file.defaults ? LoadPtfWithDefaults(path, table, false, file.defaults())
-                                          : LoadPtfIntoTable(path, table));
-    if (!ok) {
-        reportUnloadable(file, path);
-        if (file.emptyWhenUnreadable)
-            emptyTableFile(file);
-    }
-    if (staysOpen(file))
-        table.open();
+    const bool ok = loadAsListed(file, path);
+    if (ok)
+        markFileRead(path);
+    else if (fileExists(path))
+        markFileUnreadable(path);
     return ok;
 }
 
+QString tableFilePath(const TableFile& file, int mapID) {
+    if (file.table == &Tdm1::cdsProject)
+        return ProjectFile();
+    return file.fileName ? projectFilePath(tableFileName(file, mapID)) : QString();
+}
+
+bool tableUnreadable(Table Tdm1::*table, int mapID) {
+    return fileUnreadable(tableFilePath(tableFileOf(table), mapID));
+}
+
+bool refuseUnreadableFile(const TableFile& file, int mapID) {
+    const QString path = tableFilePath(file, mapID);
+    if (!fileUnreadable(path))
+        return false;
+    ShowMessage(unreadableFileKeptText(path));
+    return true;
+}
+
+bool refuseUnreadableTables(std::initializer_list<Table Tdm1::*> tables, int mapID) {
+    for (Table Tdm1::*table : tables)
+        if (refuseUnreadableFile(tableFileOf(table), mapID))
+            return true;
+    return false;
+}
+
+bool refuseUnreadableLineMapTables(int mapID) {
+    return refuseUnreadableTables(
+        {&Tdm1::cdsLineMaps, &Tdm1::cdsLineMapPrefs, &Tdm1::cdsLineMapLines,
+         &Tdm1::cdsLineMapLineSections, &Tdm1::cdsLineMapLineConnections,
+         &Tdm1::cdsLineMapLineTextVisible, &Tdm1::cdsLineMapLineTextColor,
+         &Tdm1::cdsLineMapLineTextOffset, &Tdm1::cdsLineMapStations,
+         &Tdm1::cdsLineMapIndividualStationPrefs, &Tdm1::cdsLineMapIndividualMultiStationPrefs},
+        mapID);
+}
+
 bool saveTableFile(const TableFile& file, int mapID) {
+    if (refuseUnreadableFile(file, mapID))
+        return false;
     Table& table = dm1().*file.table;
     const QString indexName = QString::fromLatin1(file.writeIndex);
     bool cleaned = true;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <span>
 
 namespace ruvitrax {
@@ -53,10 +54,22 @@ const TableFile& tableFileOf(Table Tdm1::*table);
 // The file's name in the project folder (per-map files: of map `mapID`).
 QString tableFileName(const TableFile& file, int mapID = 0);
 
-// Loads the table from `path` (empty: its file in the project folder) as the list says.
+// Loads the table from `path` (empty: its file in the project folder) as the list says. A file
+// that exists but cannot be read is marked unreadable (see unreadable_files.h) until it loads.
 bool loadTableFile(const TableFile& file, const QString& path = QString(), int mapID = 0);
+// Where the open project keeps the table: its file in the project folder, the project file.
+QString tableFilePath(const TableFile& file, int mapID = 0);
+// Whether the project's file of the table exists but could not be read.
+bool tableUnreadable(Table Tdm1::*table, int mapID = 0);
+// An operation that must write the table or number new rows from it refuses while its file
+// could not be read: this shows why (naming the file) and returns true.
+bool refuseUnreadableFile(const TableFile& file, int mapID = 0);
+bool refuseUnreadableTables(std::initializer_list<Table Tdm1::*> tables, int mapID = 0);
+// The same for every table of the line maps, the map's own files those of map `mapID`.
+bool refuseUnreadableLineMapTables(int mapID);
 // Shows the load message of the table's file; `path` is the file that failed to load.
 void reportUnloadable(const TableFile& file, const QString& path);
+// Refused (nothing is written, the table is left as it is) while the file could not be read.
 bool saveTableFile(const TableFile& file, int mapID = 0);
 void emptyTableFile(const TableFile& file);
 

@@ -3,6 +3,7 @@
 #include "store/data_module.h"
 #include "store/next_id.h"
 #include "store/project_savers.h"
+#include "store/project_table_files.h"
 #include "store/table_row_helpers.h"
 
 namespace ruvitrax {
@@ -22,6 +23,8 @@ bool containsNoCase(const QStringList& names, const QString& name) {
 } // namespace
 
 Creation CreateStation(const QString& name) {
+    if (refuseUnreadableTables({&Tdm1::cdsStations}))
+        return {CreateResult::WriteFailed};
     if (stationNameTaken(name))
         return {CreateResult::NameTaken};
     Table& st = dm1().cdsStations;
@@ -48,6 +51,8 @@ Creation CreateStation(const QString& name) {
 RenameResult RenameStation(const QString& oldName, const QString& newName) {
     if (oldName == newName)
         return RenameResult::Unchanged;
+    if (refuseUnreadableTables({&Tdm1::cdsStations}))
+        return RenameResult::WriteFailed;
     if (newName.trimmed().isEmpty())
         return RenameResult::EmptyName;
     if (stationNameTaken(newName))
@@ -72,6 +77,8 @@ RenameResult RenameStation(const QString& oldName, const QString& newName) {
 }
 
 bool RememberNewStation(int stationId, bool emptyListFirst) {
+    if (refuseUnreadableTables({&Tdm1::cdsNewStations}))
+        return false;
     Table& ns = dm1().cdsNewStations;
     if (emptyListFirst) {
         ns.close();
@@ -92,6 +99,9 @@ StationCreation CreateStationsFromLines(const QStringList& memoLines, QStringLis
                                         bool remember, bool startNewList) {
     StationCreation result;
     bool emptyFirst = startNewList;
+    // Refused before the first station: none is created that could not be remembered.
+    const bool refused = refuseUnreadableTables({&Tdm1::cdsStations}) ||
+                         (remember && refuseUnreadableTables({&Tdm1::cdsNewStations}));
     for (const QString& line : memoLines) {
         const QString name = line.trimmed();
         if (name.isEmpty())
@@ -101,7 +111,7 @@ StationCreation CreateStationsFromLines(const QStringList& memoLines, QStringLis
             result.existed.append(name);
             continue;
         }
-        const Creation station = CreateStation(name);
+        const Creation station = refused ? Creation{} : CreateStation(name);
         if (!station.created()) {
             result.notSaved.append(name);
             continue;

@@ -100,8 +100,11 @@ CellEntryResult enterClockTime(const TimetableGrid& grid, int course, int positi
         return refused();
     const int hours = number / 100;
     const int minutes = number % 100;
-    if (hours > 23 || minutes > 59)
-        return accepted(course, position, QString());
+    if (hours > 23 || minutes > 59) {
+        CellEntryResult empty = accepted(course, position, QString());
+        empty.noTimeOfDay = true;
+        return empty;
+    }
     const int time = hours * 60 + minutes;
     return accepted(course, position, MinutesToTimeString(time),
                     !timeCheckPasses(grid, course, position, time, maxDriveMinutes));

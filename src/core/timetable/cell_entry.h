@@ -26,6 +26,8 @@ struct CellEntryResult {
     bool warning = false;
     // An interval above the last row: the editor asks whether to fill the rows below.
     bool offerIntervalBelow = false;
+    // A time with hours above 23 or minutes above 59: the editor takes it as an empty cell.
+    bool noTimeOfDay = false;
     QList<CellText> changes;
 
     bool refused() const { return outcome == Outcome::Refused; }

@@ -1,9 +1,11 @@
 #include "timetable/distances_script.h"
 
+#include "util/file_pair.h"
 #include "util/ini_file.h"
 #include "util/safe_file.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <map>
@@ -60,6 +62,33 @@ bool WriteDistancesScript(const IniFile& ini, const QString& projectDir, QString
     if (!DistancesScriptText(ini, text, error))
         return false;
     return writeUtf8BomFile(QDir(projectDir).filePath(QStringLiteral("distances.js")), text, error);
+}
+
+bool SaveDistancesFiles(const IniFile& ini, const QString& projectDir, QString* error) {
+    QString text;
+    if (!DistancesScriptText(ini, text, error)) {
+        ini.save();
+        return false;
+    }
+    return writeFilePairSafely(ini.path(), ini.text().toUtf8(),
+                               QDir(projectDir).filePath(QStringLiteral("distances.js")),
+                               QByteArray("\xEF\xBB\xBF") + text.toUtf8(), error);
+}
+
+bool RefreshDistancesScript(const QString& projectDir, QString* error) {
+    const QDir dir(projectDir);
+    const QFileInfo ini(dir.filePath(QStringLiteral("distances.ini")));
+    const QFileInfo script(dir.filePath(QStringLiteral("distances.js")));
+    if (!ini.isFile() || (script.exists() && script.lastModified() >= ini.lastModified()))
+        return true;
+    IniFile file(ini.filePath());
+    if (!file.load()) {
+        if (error)
+            *error =
+                QStringLiteral("%1 cannot be read").arg(QDir::toNativeSeparators(ini.filePath()));
+        return false;
+    }
+    return WriteDistancesScript(file, projectDir, error);
 }
 
 } // namespace ruvitrax

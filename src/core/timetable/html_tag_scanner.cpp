@@ -1,6 +1,9 @@
 #include "timetable/html_tag_scanner.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
+#include <map>
 
 namespace ruvitrax {
 
@@ -17,6 +20,17 @@ bool isCellStart(const QString& name) {
 
 bool isCellEnd(const QString& name) {
     return name == u"/td" || name == u"/th";
+}
+
+// The number a cell's tag gives for `attribute` ("rowspan", "colspan"): 1 when it gives none,
+// and never more than `most`, so that a page cannot make the grid explode.
+int spanOf(const QString& table, const HtmlTag& tag, const QString& attribute, int most) {
+    const QRegularExpression pattern(
+        QStringLiteral("\\b%1\\s*=\\s*[\"']?\\s*(\\d{1,6})").arg(attribute),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match =
+        pattern.match(QStringView(table).mid(tag.start, tag.end - tag.start + 1));
+    return match.hasMatch() ? std::clamp(match.captured(1).toInt(), 1, most) : 1;
 }
 
 } // namespace
@@ -134,19 +148,38 @@ QList<QStringList> ReadTableRows(const QString& table) {
     QList<QStringList> rows;
     bool rowOpen = false;
     qsizetype cellStart = -1; // the first character of the started cell's content
+    HtmlTag cellTag;
+    // Columns covered by a cell of a row above, with the last row it covers. Such places get an
+    // empty cell, so that every time stays under its trip.
+    std::map<qsizetype, qsizetype> coveredUntil;
     for (HtmlTag tag = FindNextTag(table, 0); tag.start >= 0;
          tag = FindNextTag(table, tag.end + 1)) {
         if (tag.name == u"tr") {
             rows.append(QStringList());
             rowOpen = true;
             cellStart = -1;
+            std::erase_if(coveredUntil, [&](const auto& c) { return c.second < rows.size() - 1; });
         } else if (tag.name == u"/tr") {
             rowOpen = false;
             cellStart = -1;
         } else if (rowOpen && isCellStart(tag.name)) {
             cellStart = tag.end + 1;
+            cellTag = tag;
         } else if (cellStart >= 0 && isCellEnd(tag.name)) {
-            rows.last().append(RemoveTags(table.mid(cellStart, tag.start - cellStart)));
+            QStringList& row = rows.last();
+            const qsizetype rowIndex = rows.size() - 1;
+            for (auto it = coveredUntil.find(row.size());
+                 it != coveredUntil.end() && it->second >= rowIndex;
+                 it = coveredUntil.find(row.size()))
+                row.append(QString());
+            const int columns = spanOf(table, cellTag, QStringLiteral("colspan"), 1000);
+            const int rowsDown = spanOf(table, cellTag, QStringLiteral("rowspan"), 65534);
+            for (int k = 0; k < columns; ++k) {
+                if (rowsDown > 1)
+                    coveredUntil[row.size()] = rowIndex + rowsDown - 1;
+                row.append(k == 0 ? RemoveTags(table.mid(cellStart, tag.start - cellStart))
+                                  : QString());
+            }
             cellStart = -1;
         }
     }

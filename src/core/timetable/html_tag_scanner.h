@@ -50,7 +50,9 @@ int ChooseTableByNames(const QStringList& tables, const QStringList& names);
 
 // The rows of a table's text, each row its cells' texts with the tags removed. "tr" starts a
 // row, "td"/"th" inside an open row starts a cell and "/td"/"/th" ends it; a cell that is never
-// ended is lost, as is anything outside an open row. Rows keep the number of cells they had.
+// ended is lost, as is anything outside an open row. A cell spanning several columns or rows
+// ("colspan", "rowspan") is followed by empty cells in the columns it covers to its right, and
+// the rows it covers below get an empty cell in its place, so that columns stay aligned.
 QList<QStringList> ReadTableRows(const QString& table);
 
 } // namespace ruvitrax

@@ -1,8 +1,10 @@
 #include "timetable/network_cascades.h"
 
+#include "linemap/map_drawing_removal.h"
 #include "store/data_module.h"
 #include "store/project_paths.h"
 #include "store/project_savers.h"
+#include "store/project_table_files.h"
 #include "store/ptf_table_io.h"
 #include "timetable/timetable_files.h"
 #include "util/messages.h"
@@ -209,7 +211,11 @@ QList<int> planRemap(const QList<int>& oldStations, const QList<int>& sequence,
     return sources;
 }
 
-bool DeleteStationEverywhere(int stationId) {
+bool RemoveStationFromNetwork(int stationId) {
+    // The line stations name the timetables to change, the line connections their files.
+    if (refuseUnreadableTables(
+            {&Tdm1::cdsLineStations, &Tdm1::cdsNewStations, &Tdm1::cdsLineConnections}))
+        return false;
     Table& ls = dm1().cdsLineStations;
     int removed = 0;
     DistanceSections sections;
@@ -252,7 +258,12 @@ bool DeleteStationEverywhere(int stationId) {
             return false;
     }
     ns.close();
+    return true;
+}
 
+bool DeleteStationEverywhere(int stationId) {
+    if (refuseUnreadableTables({&Tdm1::cdsStations}) || !RemoveStationFromNetwork(stationId))
+        return false;
     Table& st = dm1().cdsStations;
     st.open();
     st.setIndexName(QStringLiteral("idxID"));
@@ -262,10 +273,14 @@ bool DeleteStationEverywhere(int stationId) {
     }
     st.remove();
     st.close();
-    return SaveStations();
+    if (!SaveStations())
+        return false;
+    return RemoveStationFromMaps(stationId);
 }
 
 bool DeleteLineStationsAndTimetables(int lineId) {
+    if (refuseUnreadableTables({&Tdm1::cdsLineStations, &Tdm1::cdsLineConnections}))
+        return false;
     Table& ls = dm1().cdsLineStations;
     const int removed =
         removeRows(ls, [&](Table& t) { return t.fieldByName("LineID").asInteger() == lineId; });
@@ -302,7 +317,18 @@ bool DeleteLineStationsAndTimetables(int lineId) {
     return QFile::remove(projectFilePath(timetableConnectionsFileName(lineId)));
 }
 
+bool RemoveLineColor(int lineId) {
+    Table& graphic = dm1().cdsLineGraphic;
+    const int removed = removeRows(
+        graphic, [&](Table& t) { return t.fieldByName("LineID").asInteger() == lineId; });
+    graphic.close();
+    return removed == 0 || SaveLineGraphic();
+}
+
 bool DeleteLineEverywhere(int lineId) {
+    if (refuseUnreadableTables({&Tdm1::cdsLines, &Tdm1::cdsLineStations, &Tdm1::cdsLineConnections,
+                                &Tdm1::cdsLineGraphic}))
+        return false;
     Table& lines = dm1().cdsLines;
     lines.open();
     lines.setIndexName(QStringLiteral("idxID"));
@@ -314,16 +340,13 @@ bool DeleteLineEverywhere(int lineId) {
     lines.close();
     if (!SaveLines())
         return false;
-    if (!DeleteLineStationsAndTimetables(lineId))
-        return false;
-    Table& graphic = dm1().cdsLineGraphic;
-    const int removed = removeRows(
-        graphic, [&](Table& t) { return t.fieldByName("LineID").asInteger() == lineId; });
-    graphic.close();
-    return removed == 0 || SaveLineGraphic();
+    return DeleteLineStationsAndTimetables(lineId) && RemoveLineColor(lineId) &&
+           RemoveLineFromMaps(lineId);
 }
 
 bool SaveLineStationList(int lineId, const QList<int>& stationIds) {
+    if (refuseUnreadableTables({&Tdm1::cdsLineStations, &Tdm1::cdsLineConnections}))
+        return false;
     const QList<int> current = lineStationIds(lineId);
     if (stationIds.isEmpty() && !current.isEmpty())
         return DeleteLineStationsAndTimetables(lineId);

@@ -11,13 +11,20 @@ namespace ruvitrax {
 // The stations of the line's stops in LineStationNumber order (direction 1).
 QList<int> lineStationIds(int lineId);
 
+// Every cascade refuses, changing nothing, while a table it writes or finds its files by could
+// not be read (the message names the file).
+
 // Removes the station from every line (renumbering the later stops), from the line's
-// timetables, from the new-stations list and finally from the stations.
+// timetables and from the new-stations list; the station's own row stays.
+bool RemoveStationFromNetwork(int stationId);
+// The same and finally the station's row.
 bool DeleteStationEverywhere(int stationId);
 
 // Removes the line's stops and all its timetables (tt files, line connections, distances
 // sections, the ttc file). The line itself and its colour stay.
 bool DeleteLineStationsAndTimetables(int lineId);
+// Removes the line's own colour; true when it had none.
+bool RemoveLineColor(int lineId);
 
 // Deletes the line row, its stops and timetables, then its colour.
 bool DeleteLineEverywhere(int lineId);

@@ -2,6 +2,10 @@
 
 #include "store/lookups.h"
 #include "timetable/cell_entry.h"
+#include "util/quoted_text.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
 
 namespace ruvitrax {
 
@@ -18,6 +22,50 @@ QString csvField(const QString& text) {
 
 QString place(int row, int column) {
     return QStringLiteral("Row %1, column %2").arg(row + 1).arg(column + 1);
+}
+
+// The first line (from 1) that is not UTF-8 text, or 0 when every line is.
+int firstLineNotUtf8(const QByteArray& bytes) {
+    int line = 1;
+    for (qsizetype start = 0; start < bytes.size(); ++line) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = utf8.decode(QByteArrayView(bytes).sliced(start, end - start));
+        if (utf8.hasError())
+            return line;
+        start = end + 1;
+    }
+    return 0;
+}
+
+// A spreadsheet set to a language that writes decimal commas exports with ';' between fields:
+// every row then arrives as one field.
+bool separatedBySemicolons(const QList<QStringList>& rows) {
+    bool semicolons = false;
+    for (const QStringList& row : rows) {
+        if (row.size() > 1)
+            return false;
+        semicolons = semicolons || row.value(0).contains(u';');
+    }
+    return semicolons;
+}
+
+// "07:50:00", as a spreadsheet writes a time cell it formats with seconds.
+bool timeWithSeconds(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("^\\d{1,2}[:.]\\d\\d[:.]\\d\\d$"));
+    return pattern.match(text).hasMatch();
+}
+
+// Why the entry rules refused a cell, where a spreadsheet's habits explain it.
+QString refusal(int row, int column, const QString& text) {
+    const QString cell =
+        QStringLiteral("%1: %2 is refused").arg(place(row, column), QuotedForMessage(text));
+    if (timeWithSeconds(text))
+        return cell + QStringLiteral(": times are read as hours and minutes (%1), without seconds")
+                          .arg(text.left(text.size() - 3));
+    return cell;
 }
 
 struct Visit {
@@ -40,11 +88,19 @@ QString stationColumnError(const QList<QStringList>& rows, const QList<int>& exp
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const QString name = rows[r].value(0);
         const int id = StationIdByName(name);
-        if (id < 0)
-            return QStringLiteral("%1: there is no station \"%2\"").arg(place(int(r), 0), name);
+        if (id < 0) {
+            QString error = QStringLiteral("%1: there is no station %2")
+                                .arg(place(int(r), 0), QuotedForMessage(name));
+            // The rows must start with the line's first position: a row of column titles above
+            // it is a header the spreadsheet kept.
+            if (r == 0 && rows.size() > 1 && !expected.isEmpty() &&
+                StationIdByName(rows[1].value(0)) == expected.first())
+                error += QStringLiteral("; the first row seems to be a header row: remove it");
+            return error;
+        }
         if (r >= 2 && stations[r - 1] == id && stations[r - 2] == id)
-            return QStringLiteral("%1: \"%2\" stands in a third row in a row")
-                .arg(place(int(r), 0), name);
+            return QStringLiteral("%1: %2 stands in a third row in a row")
+                .arg(place(int(r), 0), QuotedForMessage(name));
         stations.append(id);
     }
     const QList<Visit> theirs = visitsOf(stations);
@@ -75,6 +131,12 @@ QByteArray TimetableCsvBytes(const TimetableGrid& grid) {
 }
 
 bool ParseCsv(const QByteArray& bytes, QList<QStringList>& rows, QString& error) {
+    if (const int line = firstLineNotUtf8(bytes)) {
+        error = QStringLiteral("Line %1 is not UTF-8 text: the file seems to be saved in another "
+                               "encoding; save it as \"CSV UTF-8\"")
+                    .arg(line);
+        return false;
+    }
     QString text = QString::fromUtf8(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
@@ -136,6 +198,10 @@ TimetableImportReport ImportTimetableRows(const TimetableSelection& selection,
         report.error = QStringLiteral("The timetable cannot be read");
         return report;
     }
+    if (separatedBySemicolons(rows)) {
+        report.error = QStringLiteral("the file uses ';' between fields: export it with commas");
+        return report;
+    }
     QList<int> stations;
     report.error = stationColumnError(rows, current.grid.stations(), stations);
     if (!report.error.isEmpty())
@@ -154,14 +220,22 @@ TimetableImportReport ImportTimetableRows(const TimetableSelection& selection,
             const QString typed = grid.text(c, p).trimmed();
             const CellEntryResult entry = checkCellEntry(grid, c, p, maxDriveMinutes);
             if (entry.refused()) {
-                report.error = QStringLiteral("%1: \"%2\" is refused").arg(place(p, c + 1), typed);
+                report.error = refusal(p, c + 1, typed);
+                return report;
+            }
+            // The editor empties such a cell; a file that says 25:00 means something else,
+            // and an import must not drop it without a word.
+            if (entry.noTimeOfDay) {
+                report.error = QStringLiteral("%1: %2 is refused: hours run from 0 to 23 and "
+                                              "minutes from 0 to 59")
+                                   .arg(place(p, c + 1), QuotedForMessage(typed));
                 return report;
             }
             applyCellTexts(grid, entry.changes);
             if (entry.warning)
                 report.warnings.append(
-                    QStringLiteral("%1: \"%2\" breaks the ride limit or the interval rule")
-                        .arg(place(p, c + 1), typed));
+                    QStringLiteral("%1: %2 breaks the ride limit or the interval rule")
+                        .arg(place(p, c + 1), QuotedForMessage(typed)));
             if (entry.outcome == CellEntryResult::Outcome::CourseFollowed)
                 break; // Enter goes on at the top of the next course
         }

@@ -125,6 +125,8 @@ TimetableEditSession::TimetableEditSession() {
     model_.setTypingListener([this](int course, int position, const QString& before) {
         if (!typing_ || typing_->course != course || typing_->position != position)
             typing_ = Typing{course, position, before};
+        if (onTyped)
+            onTyped();
     });
 }
 
@@ -153,7 +155,7 @@ void TimetableEditSession::close() {
     passUnchecked_.reset();
 }
 
-void TimetableEditSession::forget() {
+void TimetableEditSession::discard() {
     close();
     saved_.reset();
     undoStack_.clear();
@@ -173,6 +175,26 @@ void TimetableEditSession::pushTexts(const QList<CellText>& after, const QString
         undoStack_.push(new CellTextsCommand(model_, before, after, what));
     else
         model_.setTexts(after); // typing that came back to the text from before: nothing to undo
+}
+
+void TimetableEditSession::settleTyping() {
+    if (!typing_)
+        return;
+    const int course = typing_->course, position = typing_->position;
+    pushTexts({{course, position, model_.grid().text(course, position)}}, QStringLiteral("Enter"));
+    typing_.reset();
+}
+
+std::optional<std::pair<int, int>> TimetableEditSession::typingCell() const {
+    if (!typing_)
+        return std::nullopt;
+    return std::pair(typing_->course, typing_->position);
+}
+
+TimetableEditSession::Leave TimetableEditSession::commitTyping(int maxDriveMinutes) {
+    if (!typing_)
+        return {};
+    return leaveCell(typing_->course, typing_->position, maxDriveMinutes, false);
 }
 
 TimetableEditSession::Leave TimetableEditSession::leaveCell(int course, int position,
@@ -222,14 +244,14 @@ TimetableEditSession::Leave TimetableEditSession::leaveCell(int course, int posi
 }
 
 void TimetableEditSession::insertCourse(int at) {
-    dropTyping();
+    settleTyping();
     undoStack_.push(new InsertCourseCommand(model_, at));
 }
 
 bool TimetableEditSession::removeCourse(int at) {
     if (at < 0 || at >= model_.grid().courseCount() - 1)
         return false;
-    dropTyping();
+    settleTyping();
     undoStack_.push(new RemoveCourseCommand(model_, at));
     return true;
 }
@@ -237,14 +259,14 @@ bool TimetableEditSession::removeCourse(int at) {
 void TimetableEditSession::moveCourse(int from, int to) {
     if (from == to)
         return;
-    dropTyping();
+    settleTyping();
     undoStack_.push(new MoveCourseCommand(model_, from, to));
 }
 
 bool TimetableEditSession::toggleArrivalDeparture(int position) {
     if (position < 0 || position >= model_.grid().positionCount())
         return false;
-    dropTyping();
+    settleTyping();
     if (model_.grid().isPairRow(position)) {
         undoStack_.push(new RemoveRowCommand(model_, position));
         return true;
@@ -257,6 +279,7 @@ bool TimetableEditSession::toggleArrivalDeparture(int position) {
 }
 
 int TimetableEditSession::paste(int course, int position, const QVector<QStringList>& block) {
+    settleTyping();
     const TimetableGrid& grid = model_.grid();
     QList<CellText> texts;
     int width = 0;
@@ -274,7 +297,7 @@ int TimetableEditSession::paste(int course, int position, const QVector<QStringL
 }
 
 int TimetableEditSession::checkForSaving() {
-    dropTyping();
+    settleTyping();
     TimetableGrid checked = model_.grid();
     const int errors = CheckGridForSaving(checked);
     QList<CellText> changes;

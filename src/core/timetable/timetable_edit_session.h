@@ -6,6 +6,7 @@
 #include <QUndoStack>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 
 namespace ruvitrax {
@@ -17,6 +18,9 @@ class TimetableEditSession {
 public:
     TimetableEditSession();
 
+    // Told of every text typed into a cell, before it is judged.
+    std::function<void()> onTyped;
+
     TimetableGridModel& model() { return model_; }
     QUndoStack& undoStack() { return undoStack_; }
     const TimetableSelection& selection() const { return selection_; }
@@ -26,7 +30,11 @@ public:
     // Shows a loaded timetable. The undo stack goes on only when the same timetable comes
     // back exactly as the last save left it; anything else starts it afresh.
     void open(const TimetableSelection& selection, const LoadedTimetable& loaded);
+    // Editing ends after a save: the history stays for the saved timetable.
     void close();
+    // Editing ends without a save, or the timetable was deleted: what was never stored must not
+    // come back by Undo.
+    void discard();
 
     // Where the cursor goes when it leaves a cell.
     struct Leave {
@@ -36,6 +44,11 @@ public:
     };
     // Judges the cell the cursor leaves by the entry rules. `byEnter`: the key was Enter.
     Leave leaveCell(int course, int position, int maxDriveMinutes, bool byEnter);
+    // The cell typed in whose text has not been judged yet, as {course, position}.
+    std::optional<std::pair<int, int>> typingCell() const;
+    // Judges the cell being typed in as leaving it without Enter would, so that a button acting
+    // on the grid works on what was typed; nothing pending: nothing to judge.
+    Leave commitTyping(int maxDriveMinutes);
 
     void insertCourse(int at);
     // The last course is not deleted.
@@ -53,11 +66,12 @@ public:
     TimetableStoreResult store();
     // Drops the pending typing of a cell (Undo while typing); false when there was none.
     bool dropTyping();
-    // The timetable was deleted: nothing of it is left to undo.
-    void forget();
 
 private:
     void pushTexts(const QList<CellText>& after, const QString& what);
+    // Keeps a typed text that nobody judged as it stands, as one step of its own: an operation
+    // that reshapes the grid must neither lose it nor fold it into its own step.
+    void settleTyping();
 
     TimetableGridModel model_;
     QUndoStack undoStack_;

@@ -53,14 +53,6 @@ int LineConnectionIdOf(int lineId, int dayGroupId, int direction) {
     return id;
 }
 
-namespace {
-
-bool writeDistancesScriptFor(const IniFile& ini) {
-    return WriteDistancesScript(ini, ProjectDir());
-}
-
-} // namespace
-
 QString timetableConnectionsFileName(int lineId) {
     return QStringLiteral("ttc_%1.ptf").arg(lineId);
 }
@@ -84,10 +76,53 @@ bool loadTimetableConnections(int lineId, Table& table) {
     return LoadPtfIntoTable(path, table);
 }
 
-bool loadTimetable(int lineConnectionId, Table& table) {
+namespace {
+
+bool isNumber(const FieldValue& value) {
+    if (std::holds_alternative<qint64>(value) || std::holds_alternative<double>(value))
+        return true;
+    // A column with one text in it is read as text; its numbers still read as numbers.
+    const QString* text = std::get_if<QString>(&value);
+    return text && parseFloat(QStringView(*text).trimmed()).has_value();
+}
+
+// A trip number or position value that is no number (a text, true or false) would be read as
+// 0, a trip at midnight that nobody entered. The file is damaged like one the reader rejects.
+QString firstNonNumber(Table& table) {
+    std::vector<int> columns;
+    for (int f = 0; f < table.fieldCount(); ++f) {
+        const QString& name = table.fieldAt(f).name;
+        bool isPosition = false;
+        name.toInt(&isPosition);
+        if (isPosition || name == QLatin1String("ID"))
+            columns.push_back(f);
+    }
+    int row = 1;
+    for (table.first(); !table.eof(); table.next(), ++row) {
+        for (int f : columns) {
+            const FieldValue value = table.field(f).value();
+            if (!ruvitrax::isNull(value) && !isNumber(value))
+                return QStringLiteral("row %1, column \"%2\" holds \"%3\", which is not a number")
+                    .arg(row)
+                    .arg(table.fieldAt(f).name, valueAsString(value));
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+bool loadTimetable(int lineConnectionId, Table& table, QString* damage) {
     if (!LoadPtfAsTable(projectFilePath(timetableFileName(lineConnectionId)), table))
         return false;
     table.open();
+    const QString nonNumber = firstNonNumber(table);
+    if (!nonNumber.isEmpty()) {
+        if (damage)
+            *damage = nonNumber;
+        table.close();
+        return false;
+    }
     if (table.fieldIndex(QStringLiteral("ID")) >= 0)
         table.setIndexFieldNames(QStringLiteral("ID"));
     return true;
@@ -144,7 +179,7 @@ bool StoreDistanceSections(const DistanceSections& sections) {
         return false;
     for (const auto& [id, section] : sections)
         writeDistanceSection(ini, id, section);
-    return ini.save() && writeDistancesScriptFor(ini);
+    return SaveDistancesFiles(ini, ProjectDir());
 }
 
 namespace {
@@ -181,7 +216,7 @@ bool ComputeDistanceSectionsFromFiles(const QList<int>& lineConnectionIds) {
             break;
         }
     }
-    return ini.save() && writeDistancesScriptFor(ini) && ok;
+    return SaveDistancesFiles(ini, ProjectDir()) && ok;
 }
 
 QList<int> RecomputeDistanceSections(const QList<int>& lineConnectionIds, bool* written) {
@@ -195,7 +230,7 @@ QList<int> RecomputeDistanceSections(const QList<int>& lineConnectionIds, bool* 
     for (int id : lineConnectionIds)
         if (!computeSectionInto(ini, id))
             failed.append(id);
-    const bool ok = ini.save() && writeDistancesScriptFor(ini);
+    const bool ok = SaveDistancesFiles(ini, ProjectDir());
     if (written)
         *written = ok;
     return failed;
@@ -410,7 +445,7 @@ bool EraseDistanceSections(const QList<int>& lineConnectionIds) {
         return false;
     for (int id : lineConnectionIds)
         ini.eraseSection(QString::number(id));
-    return ini.save() && writeDistancesScriptFor(ini);
+    return SaveDistancesFiles(ini, ProjectDir());
 }
 
 bool removeStationFromLineTimetables(int lineId, int stationId, DistanceSections& sections) {

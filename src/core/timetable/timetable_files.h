@@ -21,8 +21,10 @@ int LineConnectionIdOf(int lineId, int dayGroupId, int direction);
 // Defines `table` like cdsTimeTableConnections and loads the line's ttc file into it.
 // False when the file is missing or cannot be read.
 bool loadTimetableConnections(int lineId, Table& table);
-// Loads tt_<id>.ptf with the fields the file has; the rows ordered by trip number.
-bool loadTimetable(int lineConnectionId, Table& table);
+// Loads tt_<id>.ptf with the fields the file has; the rows ordered by trip number. A trip
+// number or position value that is not a number fails it like a file the reader rejects;
+// `damage` then says where it stands.
+bool loadTimetable(int lineConnectionId, Table& table, QString* damage = nullptr);
 // Writes a timetable table in trip-number order.
 bool saveTimetable(int lineConnectionId, Table& table);
 

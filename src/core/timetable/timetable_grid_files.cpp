@@ -44,9 +44,12 @@ bool loadStoredTimetable(const TimetableSelection& selection, Table& ttc, int co
         return false;
     }
     Table timetable(QStringLiteral("cdsTimeTable"));
-    if (!loadTimetable(loaded.lineConnectionId, timetable)) {
-        ShowMessage(QStringLiteral("Error loading the timetable file %1!")
-                        .arg(projectFilePath(timetableFileName(loaded.lineConnectionId))));
+    QString damage;
+    if (!loadTimetable(loaded.lineConnectionId, timetable, &damage)) {
+        const QString path = projectFilePath(timetableFileName(loaded.lineConnectionId));
+        ShowMessage(QStringLiteral("Error loading the timetable file %1!").arg(path));
+        if (!damage.isEmpty())
+            ShowMessage(QStringLiteral("%1: %2").arg(path, damage));
         return false;
     }
     std::vector<int> columns;

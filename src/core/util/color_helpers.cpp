@@ -5,7 +5,16 @@
 namespace ruvitrax {
 
 int MakeColor(int red, int green, int blue) {
-    return red + 256 * green + 65536 * blue;
+    return ClampColorPart(red) + 256 * ClampColorPart(green) + 65536 * ClampColorPart(blue);
+}
+
+int ClampColorPart(qint64 part) {
+    return int(std::clamp<qint64>(part, 0, 255));
+}
+
+bool ColorPartsInRange(qint64 red, qint64 green, qint64 blue) {
+    return ClampColorPart(red) == red && ClampColorPart(green) == green &&
+           ClampColorPart(blue) == blue;
 }
 
 ColorParts SplitColor(int color) {

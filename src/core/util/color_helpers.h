@@ -16,7 +16,10 @@ struct ColorParts {
     friend bool operator==(const ColorParts&, const ColorParts&) = default;
 };
 
+// Parts outside 0 to 255 (only a damaged file has them) are taken as the nearest bound.
 int MakeColor(int red, int green, int blue);
+int ClampColorPart(qint64 part);
+bool ColorPartsInRange(qint64 red, qint64 green, qint64 blue);
 
 // The red, green and blue parts of a colour value. Bits above the 24 colour bits are
 // ignored, so every part is 0 to 255; a negative value gives -1 for each part.

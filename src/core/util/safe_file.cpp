@@ -36,6 +36,10 @@ ScopedUnsyncedWrites::~ScopedUnsyncedWrites() {
     --unsyncedWriters;
 }
 
+bool unsyncedWritesActive() {
+    return unsyncedWriters > 0;
+}
+
 bool syncFileSystemOf(const QString& folder, QString* error) {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
     bool ok = fd >= 0 && ::syncfs(fd) == 0;

@@ -24,6 +24,9 @@ public:
     ScopedUnsyncedWrites& operator=(const ScopedUnsyncedWrites&) = delete;
 };
 
+// True while a ScopedUnsyncedWrites lives.
+bool unsyncedWritesActive();
+
 // Brings everything written to the file system that holds `folder` onto the disk, in one step.
 bool syncFileSystemOf(const QString& folder, QString* error = nullptr);
 

@@ -1,6 +1,7 @@
 #include "website/viewer_site_files.h"
 
 #include "planner/exact_search_data.h"
+#include "planner/timetable_cache.h"
 #include "store/data_module.h"
 #include "store/project_paths.h"
 #include "util/safe_file.h"
@@ -59,7 +60,8 @@ void appendNumber(QByteArray& out, int value) {
 // trips one trip after another as text: per trip its first time and the minutes from each stop
 // to the next.
 QByteArray dayScript(int group) {
-    const std::unique_ptr<ExactTimetable> tt = BuildExactTimetable({{}, {group}, {}});
+    const std::unique_ptr<ExactTimetable> tt =
+        BuildExactTimetable({{}, {group}, {}}, IntervalMinutesById());
     QByteArray out =
         "rvDays[rvDays.length] = {\"group\":" + QByteArray::number(group) + ",\"routes\":[\r\n";
     bool firstRoute = true;
@@ -127,8 +129,8 @@ QList<WebsiteFile> viewerSiteFiles(const QString& workDir, const QList<WebsiteFi
 
 bool WebsiteFilesWithViewerData(bool withProjectData, bool withViewerFiles,
                                 const QString& targetDir, const QString& workDir,
-                                QList<WebsiteFile>* files, QString* error) {
-    *files = WebsiteCopyList(withProjectData, withViewerFiles);
+                                QList<WebsiteFile>* files, QString* error, QStringList* skipped) {
+    *files = WebsiteCopyList(withProjectData, withViewerFiles, skipped);
     const auto isSiteFile = [](const WebsiteFile& f) { return f.target == kSiteFile; };
     if (!withProjectData) {
         if (QFileInfo(QDir(targetDir).filePath(kSiteFile)).isFile())

@@ -18,8 +18,10 @@ namespace ruvitrax {
 // take the place of the viewer's own rv_site.js, which knows nothing; with the viewer alone, a
 // website's own rv_site.js in `targetDir` is kept, so that updating only its viewer keeps what it
 // says about its project's files. False when the files cannot be written (`error` says why).
+// Files left out of the project's data are named in `skipped` (see ProjectDataFiles).
 bool WebsiteFilesWithViewerData(bool withProjectData, bool withViewerFiles,
                                 const QString& targetDir, const QString& workDir,
-                                QList<WebsiteFile>* files, QString* error);
+                                QList<WebsiteFile>* files, QString* error,
+                                QStringList* skipped = nullptr);
 
 } // namespace ruvitrax

@@ -20,6 +20,7 @@
 #include "store/project_paths.h"
 #include "store/project_savers.h"
 #include "store/sample_project.h"
+#include "store/unreadable_files.h"
 #include "store/web_loader.h"
 #include "util/messages.h"
 #include "util/special_folders.h"
@@ -432,6 +433,16 @@ void TfmMain::LoadProject(const QString& path) {
     const QString absolutePath = QFileInfo(path).absoluteFilePath();
     const QString dir = QFileInfo(absolutePath).absolutePath();
     ruvitrax::LoadProject(absolutePath);
+    // Said once here; the windows that would write these files show that they only show.
+    if (const QStringList unreadable = unreadableFiles(); !unreadable.isEmpty()) {
+        QStringList names;
+        for (const QString& file : unreadable)
+            names.append(QDir::toNativeSeparators(file));
+        ShowMessage(tr("These files of the project could not be read and are kept as they are:\n"
+                       "%1\nThe windows that would write them stay read-only until the files "
+                       "are repaired or replaced and the project is opened again.")
+                        .arg(names.join(u'\n')));
+    }
 
     SaveDialog->fileName = absolutePath;
     offerProjectMenu(true);

@@ -89,7 +89,10 @@ TfmEditLines::TfmEditLines(QWidget* parent) : TEditorWindow(parent) {
                  .disabledWhileEditing = {lbLines},
                  .shownWhileEditing = {gbLineEdit, stLineEdit},
                  .save = btSave,
-                 .close = btClose});
+                 .close = btClose,
+                 .tables = {&Tdm1::cdsLines, &Tdm1::cdsLineStations, &Tdm1::cdsLineConnections,
+                            &Tdm1::cdsLineGraphic},
+                 .changers = {btNewLine, btLineEdit, btLineDelete}});
 }
 
 void TfmEditLines::FormShow() {

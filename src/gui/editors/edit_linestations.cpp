@@ -127,7 +127,10 @@ TfmEditLineStations::TfmEditLineStations(QWidget* parent) : TEditorWindow(parent
                  .disabledWhileEditing = {lbLines},
                  .shownWhileEditing = {gbLineAssign},
                  .save = btSave,
-                 .close = btClose});
+                 .close = btClose,
+                 .tables = {&Tdm1::cdsStations, &Tdm1::cdsNewStations, &Tdm1::cdsLineStations,
+                            &Tdm1::cdsLineConnections},
+                 .changers = {btStationEdit}});
 }
 
 void TfmEditLineStations::FormShow() {

@@ -182,6 +182,10 @@ TfmEditProject::TfmEditProject(QWidget* parent) : TEditorWindow(parent) {
     Controls controls;
     controls.save = btSave;
     controls.close = btClose;
+    // A day group in use (by a line connection) is not deleted.
+    controls.tables = {&Tdm1::cdsProject, &Tdm1::cdsPrefs, &Tdm1::cdsDayGroups,
+                       &Tdm1::cdsLineConnections};
+    controls.changers = {pcRubrik, btSave, btCancel};
     setControls(controls);
 }
 

@@ -92,7 +92,10 @@ TfmEditStations::TfmEditStations(QWidget* parent) : TEditorWindow(parent) {
                  .disabledWhileEditing = {lbStations},
                  .shownWhileEditing = {gbStationEdit},
                  .save = btSave,
-                 .close = btClose});
+                 .close = btClose,
+                 .tables = {&Tdm1::cdsStations, &Tdm1::cdsNewStations, &Tdm1::cdsLineStations,
+                            &Tdm1::cdsLineConnections},
+                 .changers = {btNewStation, btStationEdit, btStationDelete}});
 }
 
 void TfmEditStations::FormShow() {

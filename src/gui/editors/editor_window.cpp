@@ -1,7 +1,12 @@
 #include "gui/editors/editor_window.h"
 
+#include "store/project_table_files.h"
+
+#include <QBoxLayout>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QHideEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -44,6 +49,35 @@ void TEditorWindow::leaveEditing() {
         control->setEnabled(true);
     for (QWidget* control : controls_.hiddenWhileEditing)
         control->show();
+    applyReadOnly();
+}
+
+void TEditorWindow::applyReadOnly() {
+    for (QWidget* control : std::as_const(disabledForReadOnly_))
+        control->setEnabled(true);
+    disabledForReadOnly_.clear();
+    if (readOnlyFiles_.isEmpty()) {
+        if (readOnlyNotice_)
+            readOnlyNotice_->hide();
+        return;
+    }
+    for (QWidget* control : controls_.changers) {
+        if (control->isEnabled()) {
+            control->setEnabled(false);
+            disabledForReadOnly_.append(control);
+        }
+    }
+    if (!readOnlyNotice_) {
+        readOnlyNotice_ = new QLabel(this);
+        readOnlyNotice_->setObjectName(QStringLiteral("lReadOnly"));
+        readOnlyNotice_->setWordWrap(true);
+        if (auto* box = qobject_cast<QBoxLayout*>(layout()))
+            box->insertWidget(0, readOnlyNotice_);
+    }
+    readOnlyNotice_->setText(tr("Read only: %1 could not be read and is kept as it is. Repair or "
+                                "replace it, then open the project again.")
+                                 .arg(readOnlyFiles_.join(QStringLiteral(", "))));
+    readOnlyNotice_->show();
 }
 
 void TEditorWindow::markChanged() {
@@ -77,8 +111,14 @@ void TEditorWindow::reject() {
 
 void TEditorWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
+    if (event->spontaneous())
+        return;
+    readOnlyFiles_.clear();
+    for (Table Tdm1::*table : std::as_const(controls_.tables))
+        if (tableUnreadable(table))
+            readOnlyFiles_.append(QFileInfo(tableFilePath(tableFileOf(table))).fileName());
+    FormShow();
+    applyReadOnly();
 }
 
 void TEditorWindow::hideEvent(QHideEvent* event) {

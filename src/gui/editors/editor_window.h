@@ -1,8 +1,12 @@
 #pragma once
 
+#include "store/data_module.h"
+
 #include <QDialog>
 #include <QList>
+#include <QStringList>
 
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -15,6 +19,9 @@ namespace ruvitrax {
 class TEditorWindow : public QDialog {
     Q_OBJECT
 public:
+    // The files that keep the window from changing anything, as found when it was last shown.
+    QStringList readOnlyBecause() const { return readOnlyFiles_; }
+
     // The kind of edit under way as the window defines it; 0 while browsing.
     int editKind() const { return editKind_; }
     bool browsing() const { return editKind_ == 0; }
@@ -39,6 +46,11 @@ protected:
         QList<QWidget*> shownWhileEditing;
         QPushButton* save = nullptr;
         QPushButton* close = nullptr;
+        // The tables the window writes or numbers new rows from. While the file of one of them
+        // could not be read, the window only shows: `changers` (what starts or makes a change)
+        // are out of reach and a notice names the file.
+        QList<Table Tdm1::*> tables;
+        QList<QWidget*> changers;
     };
     void setControls(Controls controls);
 
@@ -70,11 +82,15 @@ protected:
 
 private:
     bool hasBrowsingState() const;
+    void applyReadOnly();
 
     Controls controls_;
     CloseWhileEditing closeWhileEditing_ = CloseWhileEditing::Refuse;
     int editKind_ = 0;
     bool closing_ = false;
+    QStringList readOnlyFiles_;
+    QList<QWidget*> disabledForReadOnly_;
+    QLabel* readOnlyNotice_ = nullptr;
 };
 
 } // namespace ruvitrax

@@ -4,8 +4,11 @@
 #include "gui/ui/color_box.h"
 #include "linemap/editing/line_drawing.h"
 #include "linemap/editing/map_edits.h"
+#include "linemap/editing/mouse_editing.h"
 #include "linemap/editing/text_rules.h"
 #include "linemap/line_map_renderer.h"
+#include "linemap/map_drawing_removal.h"
+#include "linemap/map_geometry.h"
 #include "linemap/station_text_choices.h"
 #include "store/lookups.h"
 #include "store/network_reads.h"
@@ -46,6 +49,29 @@ class LineMapPreview : public QWidget {
 public:
     std::function<void(int, int, Qt::MouseButton)> clicked;
     std::function<void(int, int)> doubleClicked;
+    // A left press that the window takes as the start of a drag returns true; the drag then
+    // reports its moves and its release.
+    std::function<bool(int, int)> pressed;
+    std::function<void(int, int)> moved;
+    std::function<void(int, int)> released;
+
+    // What a drag would do, drawn over the map until it is released: the section to be drawn,
+    // the mark of a station or the box of a label at their new place.
+    struct DragShape {
+        QLine line;
+        QColor color;
+        int width = 0;
+        QRect box;
+        bool round = false;
+        bool operator==(const DragShape&) const = default;
+    };
+    void showDrag(const std::optional<DragShape>& shape) {
+        if (shape == drag_)
+            return;
+        update(dragArea());
+        drag_ = shape;
+        update(dragArea());
+    }
 
     // The image stays the window's: it is drawn over again for every change, in `changed`
     // when only that area changed.
@@ -73,6 +99,27 @@ protected:
         QPainter painter(this);
         if (image_)
             painter.drawImage(event->rect(), *image_, event->rect());
+        if (drag_) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            if (!drag_->line.isNull()) {
+                QColor color = drag_->color;
+                color.setAlpha(170);
+                painter.setPen(QPen(color, drag_->width, Qt::SolidLine, Qt::RoundCap));
+                painter.drawLine(drag_->line);
+                painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawEllipse(drag_->line.p2(), drag_->width + 2, drag_->width + 2);
+            }
+            if (!drag_->box.isNull()) {
+                painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+                painter.setBrush(QColor(255, 255, 255, 120));
+                if (drag_->round)
+                    painter.drawEllipse(drag_->box);
+                else
+                    painter.drawRect(drag_->box);
+            }
+            painter.setRenderHint(QPainter::Antialiasing, false);
+        }
         if (!cursor_)
             return;
         // Not-xor shows the cursor in the inverse of what lies under it, so it stays visible on
@@ -93,9 +140,20 @@ protected:
         painter.fillPath(pen.createStroke(cross), red_ ? Qt::red : Qt::black);
     }
     void mousePressEvent(QMouseEvent* event) override {
+        const QPoint at = event->position().toPoint();
+        // A press that grabs something starts a drag; any other press is a click.
+        if (event->button() == Qt::LeftButton && pressed && pressed(at.x(), at.y()))
+            return;
         if (clicked)
-            clicked(event->position().toPoint().x(), event->position().toPoint().y(),
-                    event->button());
+            clicked(at.x(), at.y(), event->button());
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (moved && (event->buttons() & Qt::LeftButton))
+            moved(event->position().toPoint().x(), event->position().toPoint().y());
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (released && event->button() == Qt::LeftButton)
+            released(event->position().toPoint().x(), event->position().toPoint().y());
     }
     void mouseDoubleClickEvent(QMouseEvent* event) override {
         if (doubleClicked)
@@ -103,6 +161,13 @@ protected:
     }
 
 private:
+    QRect dragArea() const {
+        if (!drag_)
+            return {};
+        const int reach = drag_->width + 6;
+        return (QRect(drag_->line.p1(), drag_->line.p2()).normalized() | drag_->box)
+            .adjusted(-reach, -reach, reach, reach);
+    }
     QRect cursorArea() const {
         if (!cursor_)
             return {};
@@ -116,6 +181,7 @@ private:
     bool red_ = false;
     bool diagonal_ = false;
     CursorArms arms_;
+    std::optional<DragShape> drag_;
 };
 
 namespace {
@@ -139,13 +205,31 @@ QRect windowMarksArea(const LineEditState& state, int lineWidth) {
 const int kDirections[] = {315, 0, 45, 270, -1, 90, 225, 180, 135};
 const char* const kArrows[] = {"↖", "↑", "↗", "←", "", "→", "↙", "↓", "↘"};
 
+// Each entry keeps its number of raster widths; its text says the length in pixels too once
+// a map is open (labelStepSizes).
 QListWidget* stepSizeList(QWidget* parent, const char* name, const QStringList& sizes) {
     QListWidget* list = makeListBox(parent, name);
-    list->addItems(sizes);
+    for (const QString& size : sizes) {
+        auto* item = new QListWidgetItem(size, list);
+        item->setData(Qt::UserRole, size.toInt());
+    }
     list->setCurrentRow(0);
     list->setMaximumHeight(4 + list->sizeHintForRow(0) * int(sizes.size()));
-    list->setMaximumWidth(60);
+    list->setMinimumWidth(
+        list->fontMetrics().horizontalAdvance(QStringLiteral("100 cells = 2000 px")) + 12);
+    list->setMaximumWidth(list->minimumWidth());
     return list;
+}
+
+void labelStepSizes(QListWidget* list, int rasterWidth) {
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem* item = list->item(i);
+        const int cells = item->data(Qt::UserRole).toInt();
+        item->setText(QStringLiteral("%1 %2 = %3 px")
+                          .arg(cells)
+                          .arg(cells == 1 ? QStringLiteral("cell") : QStringLiteral("cells"))
+                          .arg(cells * rasterWidth));
+    }
 }
 
 // The step size list under its caption, with the direction buttons beside it.
@@ -207,6 +291,9 @@ TfmEditLineMapLines::TfmEditLineMapLines(QWidget* parent) : QDialog(parent) {
     preview_->setObjectName(QStringLiteral("pbPreview"));
     preview_->clicked = [this](int x, int y, Qt::MouseButton b) { mapClicked(x, y, b); };
     preview_->doubleClicked = [this](int x, int y) { mapDoubleClicked(x, y); };
+    preview_->pressed = [this](int x, int y) { return mapPressed(x, y); };
+    preview_->moved = [this](int x, int y) { mapDragged(x, y); };
+    preview_->released = [this](int x, int y) { mapReleased(x, y); };
     scrollPreview = new QScrollArea(this);
     scrollPreview->setObjectName(QStringLiteral("sbPreview"));
     scrollPreview->setWidget(preview_);
@@ -293,8 +380,35 @@ TfmEditLineMapLines::TfmEditLineMapLines(QWidget* parent) : QDialog(parent) {
     editor_.setSwapQuestion([this] {
         askingDirection_ = true;
         redraw();
+        const LineEditState& state = editor_.state();
+        QString question = QStringLiteral("Change direction?");
+        if (!state.Sections.empty() && !state.Stations.empty()) {
+            // Both ends in the text and both in sight: the names on the map alone may be
+            // hard to read and one end may lie outside the window.
+            const TLineSection& first = state.Sections.front();
+            const TLineSection& last = state.Sections.back();
+            question += QStringLiteral("\n\nAs drawn, the line starts at %1/%2, where \"%3\" "
+                                       "would stand, and ends at %4/%5, where \"%6\" would "
+                                       "stand. Yes turns this round.")
+                            .arg(first.StartX)
+                            .arg(first.StartY)
+                            .arg(state.Stations.front().StationName)
+                            .arg(last.EndX)
+                            .arg(last.EndY)
+                            .arg(state.Stations.back().StationName);
+            const QRect ends =
+                QRect(QPoint(first.StartX, first.StartY), QPoint(last.EndX, last.EndY))
+                    .normalized();
+            const QPoint centre = ends.center();
+            // Margins past half the view would push the middle out of it when the ends do
+            // not both fit: then the middle between them is what is shown.
+            const QSize view = scrollPreview->viewport()->size();
+            scrollPreview->ensureVisible(centre.x(), centre.y(),
+                                         std::min(ends.width() / 2 + 60, view.width() / 2),
+                                         std::min(ends.height() / 2 + 30, view.height() / 2));
+        }
         preview_->repaint();
-        const bool swapped = AskQuestion(QStringLiteral("Change direction?")) == Answer::Yes;
+        const bool swapped = AskQuestion(question) == Answer::Yes;
         askingDirection_ = false;
         return swapped;
     });
@@ -393,7 +507,7 @@ void TfmEditLineMapLines::buildLinePage(QWidget* page) {
 
     connect(lbStepSize1, &QListWidget::currentRowChanged, this, [this] {
         if (!filling_ && lbStepSize1->currentItem())
-            editor_.state().StepSize = lbStepSize1->currentItem()->text().toInt();
+            editor_.state().StepSize = lbStepSize1->currentItem()->data(Qt::UserRole).toInt();
     });
     connect(bbLineDrawOnOff, &QPushButton::clicked, this,
             &TfmEditLineMapLines::bbLineDrawOnOffClick);
@@ -410,19 +524,20 @@ void TfmEditLineMapLines::buildLinePage(QWidget* page) {
         ChooseSection(editor_.state(), editor_.prefs(), lbLineSections1->currentRow());
         refresh();
     });
-    connect(bbDeleteSection, &QPushButton::clicked, this,
-            [this] { push(MapEdits::deleteSection()); });
+    // In move mode the two delete buttons select and deselect every section instead.
+    connect(bbDeleteSection, &QPushButton::clicked, this, [this] {
+        if (editor_.state().WorkMode != WM_MOVE) {
+            push(MapEdits::deleteSection());
+            return;
+        }
+        std::set<int> all;
+        for (size_t i = 0; i < editor_.state().Sections.size(); ++i)
+            all.insert(int(i));
+        push(MapEdits::setMoveSelection(all));
+    });
     connect(bbDeleteAllSections, &QPushButton::clicked, this, [this] {
         if (editor_.state().WorkMode == WM_MOVE)
-            push(MapEdits::setMoveSelection(
-                editor_.state().MoveSelection.size() == editor_.state().Sections.size()
-                    ? std::set<int>{}
-                    : [this] {
-                          std::set<int> all;
-                          for (size_t i = 0; i < editor_.state().Sections.size(); ++i)
-                              all.insert(int(i));
-                          return all;
-                      }()));
+            push(MapEdits::setMoveSelection({}));
         else
             push(MapEdits::deleteAllSections());
     });
@@ -548,7 +663,7 @@ void TfmEditLineMapLines::buildStationPage(QWidget* page) {
             [this] { push(MapEdits::removeStationPlace()); });
     connect(lbStepSize2, &QListWidget::currentRowChanged, this, [this] {
         if (!filling_ && lbStepSize2->currentItem())
-            editor_.state().StepSize = lbStepSize2->currentItem()->text().toInt();
+            editor_.state().StepSize = lbStepSize2->currentItem()->data(Qt::UserRole).toInt();
     });
     connect(lbLineSections2, &QListWidget::itemClicked, this, [this] {
         if (!filling_)
@@ -612,8 +727,22 @@ void TfmEditLineMapLines::buildLineTextPage(QWidget* page) {
     cbLineTextLineBackground =
         new QCheckBox(QStringLiteral("Hintergrundfarbe aus Linien-Einstellungen"), page);
     cbLineTextLineBackground->setObjectName(QStringLiteral("cbLineTextDefaultLineBackgroundColor"));
-    for (QCheckBox* box : {cbLineTextColorDefault, cbLineTextLineColor, cbLineTextLineBackground})
-        colorRows->addWidget(box);
+    cobLineTextColor = new ColorComboBox(page);
+    cobLineTextColor->setObjectName(QStringLiteral("cobLineTextColor"));
+    cobLineTextBackgroundColor = new ColorComboBox(page);
+    cobLineTextBackgroundColor->setObjectName(QStringLiteral("cobLineTextBackgroundColor"));
+    colorRows->addWidget(cbLineTextColorDefault);
+    auto* colorGrid = new QGridLayout;
+    colorGrid->addWidget(cbLineTextLineColor, 0, 0, 1, 2);
+    colorGrid->addWidget(new QLabel(QStringLiteral("Text colour:"), page), 1, 0);
+    colorGrid->addWidget(cobLineTextColor, 1, 1);
+    colorGrid->addWidget(cbLineTextLineBackground, 2, 0, 1, 2);
+    colorGrid->addWidget(new QLabel(QStringLiteral("Background colour:"), page), 3, 0);
+    colorGrid->addWidget(cobLineTextBackgroundColor, 3, 1);
+    colorGrid->setColumnStretch(1, 1);
+    colorRows->addLayout(colorGrid);
+    for (QComboBox* box : {cobLineTextColor, cobLineTextBackgroundColor})
+        PrepareColorBox(box);
     // The shift of the start or the end label.
     cbLineTextPosition = new QComboBox(page);
     cbLineTextPosition->setObjectName(QStringLiteral("cbLineTextPosition"));
@@ -660,6 +789,28 @@ void TfmEditLineMapLines::buildLineTextPage(QWidget* page) {
                 return;
             push(MapEdits::setLabelColors(editor_.mapID(), line(), cbLineTextLineColor->isChecked(),
                                           colors->Color, cbLineTextLineBackground->isChecked(),
+                                          colors->BackgroundColor));
+        });
+    // The two colour boxes write the colours that count while "... aus Linien-Einstellungen"
+    // is unchecked.
+    for (QComboBox* box : {cobLineTextColor, cobLineTextBackgroundColor})
+        connect(box, &QComboBox::activated, this, [this, line, box](int index) {
+            std::optional<LineTextColors> colors = ReadLineTextColors(editor_.mapID(), line());
+            if (filling_ || !colors)
+                return;
+            int& target = box == cobLineTextColor ? colors->Color : colors->BackgroundColor;
+            int value = colorBoxValue(box, index);
+            if (index == kCustomColorIndex) {
+                const QColor picked = ColorComboBox::pickCustomColor(colorToQColor(target), this);
+                if (!picked.isValid()) {
+                    fillLineText();
+                    return;
+                }
+                value = qColorToColorValue(picked);
+            }
+            target = value;
+            push(MapEdits::setLabelColors(editor_.mapID(), line(), colors->DefaultColor,
+                                          colors->Color, colors->DefaultBackgroundColor,
                                           colors->BackgroundColor));
         });
     connect(cbLineTextPosition, &QComboBox::currentIndexChanged, this, [this] {
@@ -774,6 +925,9 @@ bool TfmEditLineMapLines::openMap(int mapID) {
     }
     if (!editor_.openMap(mapID))
         return false;
+    // A step is a number of raster cells; the list says how far that is on this map.
+    for (QListWidget* sizes : {lbStepSize1, lbStepSize2})
+        labelStepSizes(sizes, editor_.prefs().LineRasterWidth);
     filling_ = true;
     lbLines->clear();
     QStringList names = lineNamesInIdOrder();
@@ -782,6 +936,15 @@ bool TfmEditLineMapLines::openMap(int mapID) {
     lbLines->setCurrentRow(0);
     filling_ = false;
     afterPageChange();
+    // Drawings of lines and stations deleted before deletions cleaned the maps.
+    const MapOrphans orphans = FindMapOrphans(mapID);
+    if (!orphans.empty()) {
+        ShowMessage(QStringLiteral("The map still drew lines or stations that no longer exist; "
+                                   "their drawings are removed (Ctrl+Z puts them back):\n") +
+                    MapOrphansDescription(orphans, QStringLiteral("%1 is removed."))
+                        .join(QLatin1Char('\n')));
+        push(MapEdits::dropMapOrphans());
+    }
     return true;
 }
 
@@ -856,7 +1019,8 @@ void TfmEditLineMapLines::refresh() {
         const bool moving = state.WorkMode == WM_MOVE;
         bbDeleteSection->setText(moving ? QStringLiteral("Select all") : deleteCaption_);
         bbDeleteAllSections->setText(moving ? QStringLiteral("Deselect all") : deleteAllCaption_);
-        bbDeleteSection->setEnabled(!state.DrawRun && !moving);
+        // A selection may change between the steps of a move; deleting waits for the run's end.
+        bbDeleteSection->setEnabled(moving || !state.DrawRun);
         lbLineSections1->setEnabled(!state.DrawRun);
         bbSaveLine->setVisible(!state.DrawRun);
         showColorChoice(lineColor_);
@@ -876,7 +1040,8 @@ void TfmEditLineMapLines::refresh() {
         for (auto it = stationDirections_.begin(); it != stationDirections_.end(); ++it)
             it.value()->setEnabled(std::find(enabled.begin(), enabled.end(), it.key()) !=
                                    enabled.end());
-        tcIndividualProperties->setVisible(placed);
+        // Disabled rather than hidden: the buttons below keep their places under the mouse.
+        tcIndividualProperties->setEnabled(placed);
     }
     filling_ = false;
     if (state.stationsOpen())
@@ -925,12 +1090,15 @@ void TfmEditLineMapLines::fillStationRule() {
     cbStationTextPosition->clear();
     for (const StationTextChoice& choice : StationTextPositionChoices(degree))
         cbStationTextPosition->addItem(choice.Text);
-    stationRuleFields_->setVisible(rule.has_value());
-    if (rule) {
-        cbStationTextPosition->setCurrentIndex(StationTextChoiceIndex(degree, *rule));
-        eStationTextDistanceH->setText(QString::number(rule->OffsetX));
-        eStationTextDistanceV->setText(QString::number(rule->OffsetY));
-    }
+    // Without a rule of its own the fields show the map's rule for the orientation, disabled.
+    stationRuleFields_->setEnabled(rule.has_value());
+    const TStationDirectionPrefs shown =
+        rule ? *rule
+             : editor_.prefs().aStationDirectionPrefs[size_t(
+                   AlignmentOfDegree(IsMapDirection(degree) ? degree : 90).value_or(WE))];
+    cbStationTextPosition->setCurrentIndex(StationTextChoiceIndex(degree, shown));
+    eStationTextDistanceH->setText(QString::number(shown.OffsetX));
+    eStationTextDistanceV->setText(QString::number(shown.OffsetY));
     filling_ = false;
 }
 
@@ -952,6 +1120,13 @@ void TfmEditLineMapLines::fillLineText() {
                                                 : editor_.prefs().LineTextDefaultBackgroundColor);
     cbLineTextLineColor->setEnabled(colors.has_value());
     cbLineTextLineBackground->setEnabled(colors.has_value());
+    // The boxes show the colours drawn: the row's, or else the map's label colours.
+    const TLineMapPrefs& prefs = editor_.prefs();
+    selectColorInBox(cobLineTextColor, colors ? colors->Color : prefs.LineTextColor);
+    selectColorInBox(cobLineTextBackgroundColor,
+                     colors ? colors->BackgroundColor : prefs.LineTextBackgroundColor);
+    cobLineTextColor->setEnabled(colors && !colors->DefaultColor);
+    cobLineTextBackgroundColor->setEnabled(colors && !colors->DefaultBackgroundColor);
     const std::optional<LineTextOffset> shift = ReadLineTextOffset(
         editor_.mapID(), editor_.state().LineID, cbLineTextPosition->currentIndex() + 1);
     cbLineTextNoChange->setChecked(!shift);
@@ -1006,6 +1181,9 @@ void TfmEditLineMapLines::redraw() {
             options.ShowElements |= showElementBit(it.key());
     options.PrintOutlines = false;
     options.Edit = &edit;
+    // The editor shows the lines and places its steps change; marks and names laid out for
+    // publishing would move about with every step.
+    options.PlainStyle = true;
     const LineMapContent& content = editor_.content();
     // Drawing over the kept image saves allocating and clearing a picture of the map's size
     // for every step, and over the same ground only the area the editing state drew in before
@@ -1040,14 +1218,32 @@ void TfmEditLineMapLines::redraw() {
             painter.drawRect(p.x - half, p.y - half, 2 * half, 2 * half);
     }
     if (askingDirection_ && !state.Sections.empty() && !state.Stations.empty()) {
+        // Each end's name on a white box with a dark red frame, beside a ring on the end, so
+        // that it reads on any line colour.
         QFont font = editor_.prefs().StationFont.toQFont();
         font.setPointSize(10);
+        font.setBold(true);
         painter.setFont(font);
-        painter.setPen(Qt::red);
+        const QColor mark(160, 0, 0);
         const TLineSection& first = state.Sections.front();
         const TLineSection& last = state.Sections.back();
-        painter.drawText(first.StartX, first.StartY, state.Stations.front().StationName);
-        painter.drawText(last.EndX, last.EndY, state.Stations.back().StationName);
+        const std::pair<QPoint, QString> ends[] = {
+            {QPoint(first.StartX, first.StartY), state.Stations.front().StationName},
+            {QPoint(last.EndX, last.EndY), state.Stations.back().StationName}};
+        for (const auto& [point, name] : ends) {
+            painter.setPen(QPen(mark, 3));
+            painter.setBrush(Qt::white);
+            painter.drawEllipse(point, 7, 7);
+            QRect box = painter.fontMetrics().boundingRect(name).adjusted(-4, -2, 4, 2);
+            box.moveTopLeft(point + QPoint(12, 10));
+            if (box.right() > canvas_.width())
+                box.moveRight(point.x() - 12);
+            if (box.bottom() > canvas_.height())
+                box.moveBottom(point.y() - 10);
+            painter.setPen(QPen(mark, 2));
+            painter.drawRect(box);
+            painter.drawText(box, Qt::AlignCenter, name);
+        }
     }
     painter.end();
     const CursorLook look = LookOfCursor(state);
@@ -1172,6 +1368,84 @@ void TfmEditLineMapLines::mapClicked(int x, int y, Qt::MouseButton button) {
         }
     } else if (state.lineOpen() && ClickOnMap(state, editor_.prefs(), x, y)) {
         refresh();
+    }
+}
+
+bool TfmEditLineMapLines::mapPressed(int x, int y) {
+    const LineEditState& state = editor_.state();
+    drag_ = MouseDrag{};
+    drag_.from = QPoint(x, y);
+    if (const std::optional<MapPoint> start = DrawDragStart(state, editor_.prefs(), x, y)) {
+        drag_.kind = MouseDrag::DrawSection;
+        drag_.start = *start;
+    } else if (const int entry = StationEntryAt(state, x, y); entry >= 0) {
+        drag_.kind = MouseDrag::MoveStation;
+        drag_.entry = entry;
+    } else if (state.Page == MapEditorPage::LineText) {
+        for (const int position : {1, 2}) {
+            const std::optional<QRect> box =
+                LineLabelRect(editor_.content(), editor_.prefs(), state.LineID, position);
+            if (box && box->adjusted(-2, -2, 2, 2).contains(x, y)) {
+                drag_.kind = MouseDrag::ShiftLabel;
+                drag_.entry = position;
+                drag_.box = *box;
+            }
+        }
+    }
+    return drag_.kind != MouseDrag::NoDrag;
+}
+
+void TfmEditLineMapLines::mapDragged(int x, int y) {
+    if (drag_.kind == MouseDrag::NoDrag)
+        return;
+    drag_.moved = drag_.moved || (QPoint(x, y) - drag_.from).manhattanLength() >= 4;
+    if (!drag_.moved)
+        return;
+    const LineEditState& state = editor_.state();
+    LineMapPreview::DragShape shape;
+    if (drag_.kind == MouseDrag::DrawSection) {
+        const MapPoint to = SnapDrag(drag_.start, x, y, editor_.prefs());
+        shape.line = QLine(drag_.start.x, drag_.start.y, to.x, to.y);
+        shape.color = colorToQColor(state.Drawing.Color);
+        shape.width = std::max(state.Drawing.DrawWidth, 2);
+        InfoStatusBar->showMessage(QStringLiteral("Drawing to [%1, %2]").arg(to.x).arg(to.y));
+    } else if (drag_.kind == MouseDrag::MoveStation) {
+        const int r = std::max(editor_.prefs().LineDrawWidth, 6) / 2 + 3;
+        shape.box = QRect(x - r, y - r, 2 * r + 1, 2 * r + 1);
+        shape.round = true;
+        shape.width = 1;
+    } else {
+        shape.box = drag_.box.translated(QPoint(x, y) - drag_.from);
+        shape.width = 1;
+    }
+    preview_->showDrag(shape);
+}
+
+void TfmEditLineMapLines::mapReleased(int x, int y) {
+    const MouseDrag drag = drag_;
+    drag_ = MouseDrag{};
+    preview_->showDrag(std::nullopt);
+    if (drag.kind == MouseDrag::NoDrag)
+        return;
+    if (!drag.moved) {
+        // A press without a drag is the click it would have been.
+        mapClicked(drag.from.x(), drag.from.y(), Qt::LeftButton);
+        return;
+    }
+    const LineEditState& state = editor_.state();
+    switch (drag.kind) {
+    case MouseDrag::DrawSection:
+        push(MapEdits::drawSectionByDrag(drag.start, SnapDrag(drag.start, x, y, editor_.prefs())));
+        break;
+    case MouseDrag::MoveStation:
+        push(MapEdits::dragStation(drag.entry, x, y));
+        break;
+    case MouseDrag::ShiftLabel:
+        push(MapEdits::dragLabel(editor_.mapID(), state.LineID, drag.entry,
+                                 int(state.Sections.size()), x - drag.from.x(), y - drag.from.y()));
+        break;
+    case MouseDrag::NoDrag:
+        break;
     }
 }
 

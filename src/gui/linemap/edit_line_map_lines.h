@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QImage>
+#include <QRect>
 #include <QUndoStack>
 
 class QCheckBox;
@@ -65,6 +66,12 @@ public:
     // take its place.
     void mapClicked(int x, int y, Qt::MouseButton button);
     void mapDoubleClicked(int x, int y);
+    // Dragging with the left button (map pixels): from a line end a section is drawn, a station
+    // mark goes along its line, a label of the open line text page is shifted. Each release
+    // is one step to undo; a press that grabs nothing is a click.
+    bool mapPressed(int x, int y);
+    void mapDragged(int x, int y);
+    void mapReleased(int x, int y);
     // The platform's double-click time, but at most 180 ms, so that placing never lags.
     static int singleClickWait();
 
@@ -128,6 +135,15 @@ private:
     bool askingDirection_ = false;
     QTimer* pendingClick_; // a left click on the map in station mode, not yet placed
     QPoint pendingClickAt_;
+    struct MouseDrag {
+        enum Kind { NoDrag, DrawSection, MoveStation, ShiftLabel } kind = NoDrag;
+        QPoint from;    // where the press was
+        MapPoint start; // the line end a section is drawn from
+        int entry = -1; // the station entry, or the label's position (1 start, 2 end)
+        QRect box;      // the label's box when pressed
+        bool moved = false;
+    };
+    MouseDrag drag_;
     QString deleteCaption_;
     QString deleteAllCaption_;
 
@@ -187,6 +203,8 @@ private:
     QCheckBox* cbLineTextColorDefault;
     QCheckBox* cbLineTextLineColor;
     QCheckBox* cbLineTextLineBackground;
+    QComboBox* cobLineTextColor;
+    QComboBox* cobLineTextBackgroundColor;
     QComboBox* cbLineTextPosition;
     QCheckBox* cbLineTextNoChange;
     QLineEdit* eLineTextHorMove;

@@ -9,7 +9,9 @@
 #include "gui/ui/key_filters.h"
 #include "gui/ui/modal_runner.h"
 #include "gui/ui/radio_group.h"
+#include "linemap/editing/line_store.h"
 #include "linemap/editing/text_rules.h"
+#include "linemap/line_map_content.h"
 #include "linemap/line_map_list.h"
 #include "linemap/station_preview.h"
 #include "linemap/station_text_choices.h"
@@ -191,7 +193,12 @@ TfmEditLineNetworkPlans::TfmEditLineNetworkPlans(QWidget* parent) : TEditorWindo
                  .disabledWhileEditing = {lbMaps},
                  .shownWhileEditing = {gbLineMapEdit},
                  .save = btSave,
-                 .close = btClose});
+                 .close = btClose,
+                 .tables = {&Tdm1::cdsLineMaps, &Tdm1::cdsLineMapPrefs, &Tdm1::cdsLineMapLines,
+                            &Tdm1::cdsLineMapLineSections, &Tdm1::cdsLineMapLineConnections,
+                            &Tdm1::cdsLineMapLineTextVisible, &Tdm1::cdsLineMapLineTextColor,
+                            &Tdm1::cdsLineMapLineTextOffset},
+                 .changers = {btNewLineMap, btLineMapEdit, btLineMapDelete, bbLineMapWork}});
 }
 
 void TfmEditLineNetworkPlans::buildListColumn() {
@@ -222,6 +229,10 @@ QWidget* TfmEditLineNetworkPlans::buildGeneralPage() {
     eBackgroundImage = makeEdit(page, "eBackgroundImage", 400);
     eBackgroundImage->setReadOnly(true);
     sbBackgroundImage = makeToolButton(page, "sbBackgroundImage", QStringLiteral("..."));
+    cbPublishingStyle = makeCheckBox(
+        page, "cbPublishingStyle",
+        QStringLiteral("Draw for publishing: station marks, names clear of lines and of each "
+                       "other, rounded bends, title and legend"));
 
     auto* grid = new QGridLayout;
     addFieldRow(grid, 0, makeLabel(page, "lMapName", QStringLiteral("Name")), eMapName);
@@ -242,6 +253,7 @@ QWidget* TfmEditLineNetworkPlans::buildGeneralPage() {
     lMapFilename->setBuddy(eBackgroundImage);
     grid->addWidget(lMapFilename, 6, 0);
     grid->addLayout(fileRow, 6, 1, 1, 3);
+    grid->addWidget(cbPublishingStyle, 7, 0, 1, 4);
     grid->setColumnStretch(3, 1);
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(grid);
@@ -375,15 +387,24 @@ QWidget* TfmEditLineNetworkPlans::buildStationsPage() {
     fontLabel->setBuddy(eStationFont);
     grid->addWidget(fontLabel, 0, 0);
     grid->addLayout(fontRow, 0, 1, 1, 3);
+    // The orientation buttons stand in a row of their own, so that the captions that change
+    // with the orientation below never push them aside.
     auto* orientations = new QHBoxLayout;
+    orientations->addWidget(
+        makeLabel(page, "lStationsDefaultPositioning", QStringLiteral("Standard-Positionierung:")));
     for (QToolButton* button : {bbLineWE, bbLineNS, bbLineNWSE, bbLineSWNE})
         orientations->addWidget(button);
     orientations->addStretch();
-    grid->addWidget(
-        makeLabel(page, "lStationsDefaultPositioning", QStringLiteral("Standard-Positionierung:")),
-        1, 0);
-    grid->addLayout(orientations, 1, 1, 1, 3);
+    grid->addLayout(orientations, 1, 0, 1, 4);
     grid->addWidget(rgStationPosition, 2, 0, 1, 2);
+    // The label column is as wide as its widest caption of any orientation.
+    int captionWidth = 0;
+    for (const TAlignment o : {WE, NS, NWSE, SWNE})
+        for (const QString& caption : {StationDistanceHCaption(o), StationDistanceVCaption(o)})
+            captionWidth =
+                std::max(captionWidth, lStationTextDistanceH->fontMetrics().horizontalAdvance(
+                                           caption + QStringLiteral("  ")));
+    grid->setColumnMinimumWidth(0, captionWidth);
     addFieldRow(grid, 3, lStationTextDistanceH, eStationTextDistanceH,
                 pixelLabel(page, "lStationTextDistanceHPixel"));
     addFieldRow(grid, 4, lStationTextDistanceV, eStationTextDistanceV,
@@ -562,6 +583,10 @@ void TfmEditLineNetworkPlans::connectControls() {
 
     connect(cbBackgroundImageOn, &QCheckBox::clicked, this,
             &TfmEditLineNetworkPlans::cbBackgroundImageOnClick);
+    connect(cbPublishingStyle, &QCheckBox::clicked, this, [this](bool checked) {
+        aktStyle_ = checked ? TLineMapStyle::publishable() : TLineMapStyle{};
+        changed();
+    });
     connect(sbBackgroundImage, &QToolButton::clicked, this,
             &TfmEditLineNetworkPlans::sbBackgroundImageClick);
     connect(sbLineTextFont, &QToolButton::clicked, this,
@@ -642,6 +667,7 @@ void TfmEditLineNetworkPlans::btNewLineMapClick() {
     // Without the defaults file the map starts from the values shown last.
     ReadDefaultLineMapPrefs(aktMapPrefs_);
     aktMapPrefs_.Name = NewLineMapName();
+    aktStyle_ = TLineMapStyle::publishable();
     enterEditMode(Mode::New);
 }
 
@@ -650,6 +676,7 @@ void TfmEditLineNetworkPlans::btLineMapEditClick() {
     if (!browsing() || name.isEmpty())
         return;
     ReadLineMapPrefs(LineMapIdByName(name), aktMapPrefs_);
+    ReadLineMapStyle(LineMapIdByName(name), aktStyle_);
     aktMapPrefs_.Name = name;
     const int row = lbMaps->currentRow();
     enterEditMode(Mode::Change);
@@ -704,16 +731,32 @@ void TfmEditLineNetworkPlans::btLineMapPrintClick() {
 }
 
 void TfmEditLineNetworkPlans::btSaveClick() {
+    // A map without room to draw on, or one too large to hold as a picture, is refused here
+    // rather than found out in the editor.
+    if (const QString fault = LineMapSizeChoiceFault(aktMapPrefs_); !fault.isEmpty()) {
+        ShowMessage(fault);
+        return;
+    }
     bool done = false;
+    const bool changed = mode() == Mode::Change;
     if (mode() == Mode::New)
         done = saveNewMap();
-    else if (mode() == Mode::Change)
+    else if (changed)
         done = saveChangedMap();
     if (!done)
         return;
     leaveEditing();
     fitWindow(kBrowsingSize);
     btNewLineMap->setFocus();
+    if (!changed)
+        return;
+    // The changed look is seen in the editor at once, and the map's picture shows it too. The
+    // list has no selection while the settings are open, so the map is found by its name.
+    const int mapID = LineMapIdByName(aktMapPrefs_.Name);
+    if (editorWindow_ && LineCount() > 0 && editorWindow_->openMap(mapID))
+        runModal(*editorWindow_);
+    LoadLineMapStationTables(mapID);
+    SaveLineMapImage(mapID);
 }
 
 bool TfmEditLineNetworkPlans::saveNewMap() {
@@ -722,7 +765,9 @@ bool TfmEditLineNetworkPlans::saveNewMap() {
         ShowMessage(QStringLiteral("Linemap already exists"));
         return false;
     }
-    if (CreateLineMap(aktMapPrefs_) < 0) {
+    const int mapID = CreateLineMap(aktMapPrefs_);
+    if (mapID < 0 ||
+        (aktStyle_ != TLineMapStyle::publishable() && !StoreLineMapStyle(mapID, aktStyle_))) {
         ShowMessage(QStringLiteral("The line map %1 could not be saved").arg(name));
         return false;
     }
@@ -745,11 +790,10 @@ bool TfmEditLineNetworkPlans::saveChangedMap() {
         }
         lbMaps->setCurrentRow(renameSortedEntry(lbMaps, row, newName));
     }
-    if (!StoreLineMapPrefs(mapID, aktMapPrefs_)) {
+    if (!StoreLineMapPrefs(mapID, aktMapPrefs_) || !StoreLineMapStyle(mapID, aktStyle_)) {
         ShowMessage(QStringLiteral("The line map %1 could not be saved").arg(newName));
         return false;
     }
-    // The map editor opens here once the program has one.
     return true;
 }
 
@@ -768,6 +812,7 @@ void TfmEditLineNetworkPlans::fillControls() {
     eLineRasterWidth->setText(QString::number(p.LineRasterWidth));
     showColor(cobBackgroundColor, p.BackgroundColor);
     cbBackgroundImageOn->setChecked(p.BackgroundImageOn);
+    cbPublishingStyle->setChecked(aktStyle_.any());
     eBackgroundImage->setText(p.BackgroundImage);
     for (QWidget* w :
          {static_cast<QWidget*>(eBackgroundImage), static_cast<QWidget*>(sbBackgroundImage),
@@ -829,16 +874,18 @@ void TfmEditLineNetworkPlans::fillStationRule() {
     lStationTextDistanceV->setText(StationDistanceVCaption(o));
     eStationTextDistanceH->setText(QString::number(ShownStationDistanceH(o, rule)));
     eStationTextDistanceV->setText(QString::number(ShownStationDistanceV(o, rule)));
+    // Choices that do not apply to this orientation are disabled, not hidden, so that nothing
+    // below them moves.
     const bool alignment = StationAlignmentOffered(o);
-    lStationAlign->setVisible(alignment);
-    cbStationAlign->setVisible(alignment);
+    lStationAlign->setEnabled(alignment);
+    cbStationAlign->setEnabled(alignment);
     {
         const QSignalBlocker blocker(cbStationAlign);
         cbStationAlign->setCurrentIndex(int(rule.TextDirection));
     }
     const QStringList directions = StationDirectionItems(o, rule);
-    lStationDirection->setVisible(!directions.isEmpty());
-    cbStationDirection->setVisible(!directions.isEmpty());
+    lStationDirection->setEnabled(!directions.isEmpty());
+    cbStationDirection->setEnabled(!directions.isEmpty());
     setItemsQuietly(cbStationDirection, directions, StationDirectionItem(o, rule));
     filling_ = wasFilling;
 }

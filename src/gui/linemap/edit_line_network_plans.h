@@ -2,6 +2,7 @@
 
 #include "gui/editors/editor_window.h"
 #include "store/line_map_prefs.h"
+#include "store/line_map_style.h"
 
 #include <QFont>
 
@@ -110,6 +111,8 @@ private:
     }
 
     TLineMapPrefs aktMapPrefs_;
+
+    TLineMapStyle aktStyle_; // the publishing style of the map being edited
     TAlignment aktLineDirection_ = WE;
     bool filling_ = false;
     TfmPrintLineMap* printWindow_ = nullptr;
@@ -133,6 +136,7 @@ private:
     QLineEdit* eLineRasterWidth;
     ColorComboBox* cobBackgroundColor;
     QCheckBox* cbBackgroundImageOn;
+    QCheckBox* cbPublishingStyle;
     QLabel* lMapFilename;
     QLineEdit* eBackgroundImage;
     QToolButton* sbBackgroundImage;

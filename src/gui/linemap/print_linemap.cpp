@@ -8,6 +8,7 @@
 #include "linemap/output_size.h"
 #include "linemap/output_status.h"
 #include "store/lookups.h"
+#include "store/project_paths.h"
 #include "util/messages.h"
 #include "util/picture_export.h"
 
@@ -86,6 +87,7 @@ TfmPrintLineMap::TfmPrintLineMap(QWidget* parent) : QDialog(parent) {
     dlgSave =
         new FileDialogSettings(this, QStringLiteral("dlgSave"), FileDialogSettings::Mode::Save);
     dlgSave->defaultExt = QStringLiteral("jpg");
+    dlgSave->extensionFollowsFilter = true;
     dlgSave->filter = QStringLiteral("BMP (*.bmp)|*.bmp|JPEG-Grafik (*.jpg)|*.jpg; *.jpeg|"
                                      "PNG (*.png)|*.png|SVG (*.svg)|*.svg|PDF (*.pdf)|*.pdf");
     dlgBackgroundImage = new FileDialogSettings(this, QStringLiteral("dlgBackgroundImage"),
@@ -427,8 +429,13 @@ void TfmPrintLineMap::enableOutput(bool enabled) {
 void TfmPrintLineMap::tbSaveClick() {
     if (!tbSave->isEnabled())
         return;
-    dlgSave->fileName = QFileInfo(dlgSave->fileName).path() + QLatin1Char('/') + aktMapPrefs_.Name +
-                        QStringLiteral(".jpg");
+    // The dialog opens in the folder used last (at first the project's) with the map's name
+    // in the type used last, that type's filter chosen.
+    const QFileInfo last(dlgSave->fileName);
+    const QString folder = dlgSave->fileName.isEmpty() ? ProjectDir() : last.absolutePath();
+    const QString type = last.suffix().isEmpty() ? dlgSave->defaultExt : last.suffix();
+    dlgSave->fileName = QDir(folder).filePath(aktMapPrefs_.Name + QLatin1Char('.') + type);
+    dlgSave->selectedFilter = filterForFileName(dlgSave->qtFilter(), dlgSave->fileName);
     const QString path = chooseFile(this, *dlgSave);
     if (path.isEmpty())
         return;

@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 
 namespace ruvitrax {
 
@@ -31,11 +32,16 @@ TfmConnectionBar::TfmConnectionBar(QWidget* parent)
 }
 
 void TfmConnectionBar::beforeShow() {
-    // The chart fills the visible width of its area.
-    const int width = scrollArea()->viewport()->width() - 4 -
-                      (scrollArea()->verticalScrollBar()->isVisible()
-                           ? 0
-                           : scrollArea()->verticalScrollBar()->sizeHint().width());
+    // The chart fills the width of its area, less the scroll bar only when the chart is higher
+    // than the area.
+    QScrollArea* area = scrollArea();
+    const QRect client = area->contentsRect();
+    TChart sized = chart_;
+    sized.BarCount = chosenCount();
+    const int height = sized.DrawAreaOffsetTop + sized.DrawAreaOffsetBottom +
+                       (sized.BarWidth + sized.BarDistance) * sized.BarCount - sized.BarDistance;
+    const int scrollBar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+    const int width = client.width() - 4 - (height > client.height() ? scrollBar : 0);
     const QSignalBlocker blocker(seChartAreaWidth);
     chart_.Width = std::max(width, seChartAreaWidth->minimum());
     seChartAreaWidth->setValue(chart_.Width);

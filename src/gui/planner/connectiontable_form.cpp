@@ -1,5 +1,7 @@
 #include "gui/planner/connectiontable_form.h"
 
+#include "gui/planner/connection_table_viewport.h"
+
 #include <QCheckBox>
 #include <QFormLayout>
 
@@ -7,7 +9,12 @@ namespace ruvitrax {
 
 TfmConnectionTable::TfmConnectionTable(QWidget* parent)
     : ResultViewWindow(parent, "fmConnectionTable", QStringLiteral("Connection timetable"),
-                       "sgConnections", "sdConnectionTable") {
+                       "iConnectionTable", "sdConnectionTable") {
+    // Hundreds of connections make a picture far larger than the window: the window draws
+    // only what is in sight and keeps the headings in place.
+    sgConnections = new ConnectionTableViewport(this);
+    sgConnections->setObjectName(QStringLiteral("sgConnections"));
+    replaceDisplay(sgConnections);
     auto check = [this](const char* name, const QString& caption, bool TTableView::*field) {
         auto* box = new QCheckBox(caption, settingsPanel());
         box->setObjectName(QString::fromLatin1(name));
@@ -37,7 +44,18 @@ void TfmConnectionTable::beforeShow() {
 
 ResultViewPicture TfmConnectionTable::makePicture(const ResultViewInput& input, int count) {
     settings_.ConnectionCount = count;
-    return ConnectionTablePicture(input, settings_);
+    layout_ =
+        std::make_shared<const TConnectionTableLayout>(ConnectionTableLayout(input, settings_));
+    return ConnectionTablePicture(layout_, input, settings_);
+}
+
+bool TfmConnectionTable::display() {
+    const bool shown = picture().Paint && !picture().Size.isEmpty();
+    if (shown)
+        sgConnections->setTable(layout_, input(), settings_);
+    else
+        sgConnections->setTable(nullptr, input(), settings_);
+    return shown;
 }
 
 } // namespace ruvitrax

@@ -2,9 +2,13 @@
 
 #include "gui/planner/result_view_window.h"
 
+#include <memory>
+
 class QCheckBox;
 
 namespace ruvitrax {
+
+class ConnectionTableViewport;
 
 // The found connections like a printed timetable: a column per connection, a row per station
 // in the network's order, times coloured by line.
@@ -17,9 +21,12 @@ public:
 protected:
     ResultViewPicture makePicture(const ResultViewInput& input, int count) override;
     void beforeShow() override;
+    bool display() override;
 
 private:
     TTableView settings_;
+    std::shared_ptr<const TConnectionTableLayout> layout_;
+    ConnectionTableViewport* sgConnections;
     QCheckBox* cbLineColors;
     QCheckBox* cbInvers;
     QCheckBox* cbShowLine;

@@ -6,9 +6,12 @@
 #include "gui/planner/connectiontable_form.h"
 #include "gui/planner/query_options.h"
 #include "gui/planner/station_completion.h"
+#include "gui/planner/time_field.h"
+#include "gui/planner/view_icons.h"
 #include "gui/ui/control_texts.h"
 #include "gui/ui/file_dialogs.h"
 #include "gui/ui/modal_runner.h"
+#include "planner/connections_printout.h"
 #include "planner/connections_text.h"
 #include "planner/day_selection.h"
 #include "planner/query_texts.h"
@@ -36,9 +39,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTimeEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -133,22 +133,21 @@ TfmQuery::TfmQuery(QWidget* parent) : QDialog(parent) {
 
     auto* tbTop = named(new QToolBar(this), "tbTop");
     tbTop->setIconSize(QSize(25, 25));
-    auto toolButton = [&](const char* name, QStyle::StandardPixmap icon, const QString& theme) {
+    auto toolButton = [&](const char* name, ViewIcon icon) {
         auto* button = named(new QToolButton(tbTop), name);
-        button->setIcon(QIcon::fromTheme(theme, style()->standardIcon(icon)));
+        button->setIcon(viewIcon(icon));
         button->setEnabled(false);
         tbTop->addWidget(button);
         return button;
     };
-    tbSave = toolButton("tbSave", QStyle::SP_DialogSaveButton, QStringLiteral("document-save"));
-    tbPrint =
-        toolButton("tbPrint", QStyle::SP_FileDialogDetailedView, QStringLiteral("document-print"));
+    tbSave = toolButton("tbSave", ViewIcon::Save);
+    tbPrint = toolButton("tbPrint", ViewIcon::Print);
     tbTop->addSeparator();
-    tbTableView = toolButton("tbTableView", QStyle::SP_FileDialogListView, QString());
-    tbBarChart = toolButton("tbBarChart", QStyle::SP_FileDialogContentsView, QString());
-    tbGraphicSchedule = toolButton("tbGraphicSchedule", QStyle::SP_FileDialogInfoView, QString());
+    tbTableView = toolButton("tbTableView", ViewIcon::Table);
+    tbBarChart = toolButton("tbBarChart", ViewIcon::BarChart);
+    tbGraphicSchedule = toolButton("tbGraphicSchedule", ViewIcon::Schedule);
     // Shows the network of the found connections as text, for inspection; never visible.
-    ToolButton1 = toolButton("ToolButton1", QStyle::SP_FileDialogInfoView, QString());
+    ToolButton1 = toolButton("ToolButton1", ViewIcon::Schedule);
     tbTop->actions().constLast()->setVisible(false);
     connect(tbTableView, &QToolButton::clicked, this, &TfmQuery::tbTableViewClick);
     connect(tbBarChart, &QToolButton::clicked, this, &TfmQuery::tbBarChartClick);
@@ -201,10 +200,8 @@ TfmQuery::TfmQuery(QWidget* parent) : QDialog(parent) {
     cbDays->setMinimumContentsLength(20);
     cbDays->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connect(cbDays, &QComboBox::currentIndexChanged, this, [this] { cbDaysChange(); });
-    dtpStartTime = named(new QTimeEdit(tsQuery), "dtpStartTime");
-    dtpStartTime->setDisplayFormat(QStringLiteral("HH:mm"));
-    dtpStartTime->setFixedWidth(91);
-    connect(dtpStartTime, &QTimeEdit::timeChanged, this, [this] { dtpStartTimeChange(); });
+    dtpStartTime = named(new TimeField(tsQuery), "dtpStartTime");
+    connect(dtpStartTime, &TimeField::timeChanged, this, [this] { dtpStartTimeChange(); });
     cbAMPMSwitch = named(new QComboBox(tsQuery), "cbAMPMSwitch");
     cbAMPMSwitch->addItems({QStringLiteral("AM"), QStringLiteral("PM")});
     cbAMPMSwitch->hide();
@@ -317,6 +314,11 @@ TfmQuery::TfmQuery(QWidget* parent) : QDialog(parent) {
     sdConnections->filter = QStringLiteral("Textdatei|*.txt");
     sdConnections->defaultExt = QStringLiteral("txt");
 
+    for (QComboBox* field : {cbStartStation, cbZielStation})
+        connect(field, &QComboBox::currentTextChanged, this, &TfmQuery::clearResult);
+    connect(cbDays, &QComboBox::currentIndexChanged, this, &TfmQuery::clearResult);
+    connect(dtpStartTime, &TimeField::timeChanged, this, &TfmQuery::clearResult);
+
     // FormCreate
     InitSettings(setting_);
     setting_.SearchDepth = 10;
@@ -379,19 +381,26 @@ void TfmQuery::hideEvent(QHideEvent* event) {
         FormHide();
 }
 
+// While a search runs, closing the window (its close button, Escape) cancels the search; the
+// window stays with what the search found, and the next close closes it.
 void TfmQuery::closeEvent(QCloseEvent* event) {
-    if (searching_)
+    if (searching_) {
+        bCancelSearchClick();
         event->ignore();
-    else
+    } else {
         QDialog::closeEvent(event);
+    }
 }
 
 void TfmQuery::reject() {
-    if (!searching_)
+    if (searching_)
+        bCancelSearchClick();
+    else
         QDialog::reject();
 }
 
 void TfmQuery::FormShow() {
+    clearResult();
     if (cbMaxSearchTime->currentIndex() < 0)
         cbMaxSearchTime->setCurrentIndex(4);
     pcQuery->setEnabled(true);
@@ -417,6 +426,7 @@ void TfmQuery::FormShow() {
     const QTime now = QTime::currentTime();
     dtpStartTime->setTime(QTime(now.hour(), now.minute()));
     setting_.StartTime = dtpStartTime->time();
+    showSearchKind();
     cbStartStation->setFocus();
 }
 
@@ -433,11 +443,7 @@ bool TfmQuery::resolveStationField(QComboBox* field, const QString& role) {
     const QString typed = field->currentText();
     const QString entry = ResolveStationText(typed, stationNames_);
     if (entry.isEmpty()) {
-        ShowMessage(typed.trimmed().isEmpty()
-                        ? QStringLiteral("Please choose a %1 station.").arg(role)
-                        : QStringLiteral("\"%1\" names no station with a line (or several). "
-                                         "Please choose the %2 station from the list.")
-                              .arg(typed.trimmed(), role));
+        ShowMessage(StationFieldMessage(typed, stationNames_, role));
         field->setFocus();
         return false;
     }
@@ -454,12 +460,26 @@ void TfmQuery::enableResults(bool enabled, bool found) {
     ToolButton1->setEnabled(enabled && found && networkView_);
 }
 
+void TfmQuery::clearResult() {
+    if (searching_)
+        return;
+    planner_.FoundConnections.clear();
+    mZeiten->clear();
+    enableResults(false, false);
+}
+
 void TfmQuery::btStartQueryClick() {
     if (searching_)
         return;
     if (!resolveStationField(cbStartStation, QStringLiteral("start")) ||
         !resolveStationField(cbZielStation, QStringLiteral("destination")))
         return;
+    if (cbStartStation->currentText() == cbZielStation->currentText()) {
+        ShowMessage(QStringLiteral("The start and the destination are the same station. Please "
+                                   "choose another destination."));
+        cbZielStation->setFocus();
+        return;
+    }
     if (cbDays->currentIndex() < 0) {
         ShowMessage(QStringLiteral("The project has no day groups: there is no day to search."));
         return;
@@ -469,6 +489,7 @@ void TfmQuery::btStartQueryClick() {
     searching_ = true;
     cancelPressed_ = false;
 
+    dtpStartTime->commit();
     setting_.StartTime = dtpStartTime->time();
     setting_.StartStation = cbStartStation->currentText();
     setting_.EndStation = cbZielStation->currentText();
@@ -517,6 +538,13 @@ void TfmQuery::btFilterClick() {
         return;
     options_->setSetting(&setting_);
     runModal(*options_);
+    showSearchKind();
+}
+
+void TfmQuery::showSearchKind() {
+    cbSearchDepth->setEnabled(!setting_.ExactSearch);
+    cbSearchDepth->setToolTip(
+        setting_.ExactSearch ? QStringLiteral("The exact search has no search depth.") : QString());
 }
 
 void TfmQuery::tbSaveClick() {
@@ -541,35 +569,25 @@ void TfmQuery::tbPrintClick() {
 
 void TfmQuery::printConnections(QPrinter& printer) {
     printer.setDocName(QStringLiteral("Connections"));
+    printer.setFullPage(false);
     printer.setPageMargins(QMarginsF(0.8, 0.5, 0.5, 0.5), QPageLayout::Inch);
     const QStringList lines = ConnectionsPrintLines(mZeiten->toPlainText().split(u'\n'), setting_);
-    QTextDocument document;
-    QFont font = document.defaultFont();
-    font.setPointSize(10);
-    document.setDefaultFont(font);
-    QTextCursor cursor(&document);
-    QTextCharFormat bold;
-    bold.setFontWeight(QFont::Bold);
-    QTextCharFormat plain;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            cursor.insertBlock();
-        cursor.insertText(lines[i], i == 0 ? bold : plain);
-    }
-    document.print(&printer);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return;
+    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    PrintConnectionLines(painter, &printer, page.size(), lines,
+                         [&printer] { return printer.newPage(); });
+    painter.end();
 }
 
 void TfmQuery::cbAMPMClick() {
     setting_.View12Hours = cbAMPM->isChecked();
+    dtpStartTime->setTwelveHours(setting_.View12Hours);
     if (!setting_.View12Hours) {
-        dtpStartTime->setFixedWidth(91);
-        dtpStartTime->setDisplayFormat(QStringLiteral("HH:mm"));
         cbAMPMSwitch->hide();
         return;
     }
-    // Qt's time field shows a 12-hour clock only together with its AM/PM marker.
-    dtpStartTime->setFixedWidth(91);
-    dtpStartTime->setDisplayFormat(QStringLiteral("hh:mm AP"));
     cbAMPMSwitch->setCurrentIndex(dtpStartTime->time().hour() >= 12 ? 1 : 0);
     cbAMPMSwitch->show();
 }

@@ -15,7 +15,6 @@ class QPrinter;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
-class QTimeEdit;
 class QToolButton;
 class QSortFilterProxyModel;
 
@@ -28,6 +27,7 @@ class TfmConnectionNetwork;
 class TfmConnectionTable;
 class TfmGraphicSchedule;
 class TfmQueryOptions;
+class TimeField;
 
 // The timetable information: start and destination, day, time and the search limits, the
 // found connections as text, saved or printed.
@@ -75,6 +75,11 @@ private:
     // The station list entry the field's text stands for; shows why when there is none.
     bool resolveStationField(QComboBox* field, const QString& role);
     void enableResults(bool enabled, bool found);
+    // The answer no longer fits the fields: the text and the connections go, and with them
+    // the buttons that save, print and show them.
+    void clearResult();
+    // The search depth is offered only to the route search.
+    void showSearchKind();
     // Shows a result view of the last search modally, centred on this window.
     void showResultView(ResultViewWindow* view);
 
@@ -82,7 +87,7 @@ private:
     QComboBox* cbZielStation;
     QToolButton* btSwapStations;
     QComboBox* cbDays;
-    QTimeEdit* dtpStartTime;
+    TimeField* dtpStartTime;
     QComboBox* cbAMPMSwitch;
     QCheckBox* cbAMPM;
     QPushButton* btStartQuery;

@@ -61,6 +61,15 @@ TfmQueryOptions::TfmQueryOptions(QWidget* parent) : QDialog(parent) {
     cbRedundantCoursesVisit->hide();
     cbRedundantCoursesVisit->setEnabled(false);
     cbExactSearch = check("cbExactSearch", QStringLiteral("Exakte Suche"));
+    lExactSearchNote = named(
+        new QLabel(QStringLiteral("The exact search finds the fastest connections with 0, 1, 2, "
+                                  "... changes; the search depth and the choices of this window "
+                                  "do not apply to it."),
+                   gbGeneralSettings),
+        "lExactSearchNote");
+    lExactSearchNote->setWordWrap(true);
+    lExactSearchNote->setContentsMargins(24, 0, 0, 0);
+    general->addWidget(lExactSearchNote);
     layout->addWidget(gbGeneralSettings);
 
     gbSelfLineWay =
@@ -214,6 +223,12 @@ void TfmQueryOptions::ViewSettings() {
     cbMultipleCoursesVisit->setVisible(s.MultipleLinesVisit);
     cbRedundantCoursesVisit->setChecked(s.RedundantCoursesVisit);
     cbExactSearch->setChecked(s.ExactSearch);
+    // The exact search keeps every fastest connection; the filters belong to the route search.
+    for (QWidget* filter : std::initializer_list<QWidget*>{
+             cbMultipleTransferStationsVisit, cbMultiplePassStationsVisit, cbMultipleLinesVisit,
+             cbMultipleCoursesVisit, gbSelfLineWay, gbDifferentStationsDetailOption})
+        filter->setEnabled(!s.ExactSearch);
+    lExactSearchNote->setVisible(s.ExactSearch);
 
     // Radio buttons of a group exclude each other; to show "none", the exclusion pauses.
     bool allAndAll = false;

@@ -51,6 +51,7 @@ private:
     QCheckBox* cbMultipleCoursesVisit;
     QCheckBox* cbRedundantCoursesVisit;
     QCheckBox* cbExactSearch;
+    QLabel* lExactSearchNote;
     QGroupBox* gbSelfLineWay;
     QGroupBox* gbDifferentStationsDetailOption;
     QComboBox* cbDetailEasyTransferMinutes;

@@ -1,6 +1,7 @@
 #include "gui/planner/result_view_window.h"
 
 #include "gui/planner/result_views.h"
+#include "gui/planner/view_icons.h"
 #include "gui/ui/file_dialogs.h"
 #include "gui/ui/modal_runner.h"
 #include "planner/found_connections.h"
@@ -13,6 +14,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -44,25 +46,26 @@ ResultViewWindow::ResultViewWindow(QWidget* parent, const char* objectName, cons
     setObjectName(QString::fromLatin1(objectName));
     resize(784, 561);
     auto* layout = new QVBoxLayout(this);
+    // The tool bar above the picture and nothing around them, so that the picture's area has
+    // the room of the whole window.
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     auto* toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("tbTop"));
     toolBar->setIconSize(QSize(25, 25));
-    auto toolButton = [&](const char* name, QStyle::StandardPixmap icon, const QString& theme) {
+    auto toolButton = [&](const char* name, ViewIcon icon) {
         auto* button = new QToolButton(toolBar);
         button->setObjectName(QString::fromLatin1(name));
-        button->setIcon(QIcon::fromTheme(theme, style()->standardIcon(icon)));
+        button->setIcon(viewIcon(icon));
         toolBar->addWidget(button);
         return button;
     };
-    tbSave = toolButton("tbSave", QStyle::SP_DialogSaveButton, QStringLiteral("document-save"));
-    tbPrint =
-        toolButton("tbPrint", QStyle::SP_FileDialogDetailedView, QStringLiteral("document-print"));
-    tbPrintPreview = toolButton("tbPrintPreview", QStyle::SP_FileDialogContentsView,
-                                QStringLiteral("document-print-preview"));
+    tbSave = toolButton("tbSave", ViewIcon::Save);
+    tbPrint = toolButton("tbPrint", ViewIcon::Print);
+    tbPrintPreview = toolButton("tbPrintPreview", ViewIcon::PrintPreview);
     tbPrintPreview->setToolTip(QStringLiteral("Print preview"));
     toolBar->addSeparator();
-    tbSettings = toolButton("tbSettings", QStyle::SP_FileDialogListView,
-                            QStringLiteral("preferences-system"));
+    tbSettings = toolButton("tbSettings", ViewIcon::Settings);
     tbSettings->setCheckable(true);
     tbSettings->setToolTip(QStringLiteral("Settings"));
     for (QToolButton* button : {tbSave, tbPrint, tbPrintPreview})
@@ -72,7 +75,8 @@ ResultViewWindow::ResultViewWindow(QWidget* parent, const char* objectName, cons
     connect(tbPrintPreview, &QToolButton::clicked, this, &ResultViewWindow::tbPrintPreviewClick);
     layout->addWidget(toolBar);
 
-    auto* body = new QHBoxLayout;
+    body_ = new QHBoxLayout;
+    auto* body = body_;
     layout->addLayout(body, 1);
     pLeft = new QWidget(this);
     pLeft->setObjectName(QStringLiteral("pLeft"));
@@ -174,12 +178,23 @@ int ResultViewWindow::chosenCount() const {
 void ResultViewWindow::redraw() {
     const bool drawable = found_ && !found_->empty() && input_.Found;
     picture_ = drawable ? makePicture(input_, chosenCount()) : ResultViewPicture{};
-    const QImage image =
-        drawable ? RenderPicture(picture_.Size, picture_.Paint, Qt::white) : QImage();
+    const bool shown = display();
+    for (QToolButton* button : {tbSave, tbPrint, tbPrintPreview})
+        button->setEnabled(shown);
+}
+
+bool ResultViewWindow::display() {
+    const QImage image = picture_.Paint && !picture_.Size.isEmpty()
+                             ? RenderPicture(picture_.Size, picture_.Paint, Qt::white)
+                             : QImage();
     picture_label_->setPixmap(QPixmap::fromImage(image));
     picture_label_->resize(image.size());
-    for (QToolButton* button : {tbSave, tbPrint, tbPrintPreview})
-        button->setEnabled(!image.isNull());
+    return !image.isNull();
+}
+
+void ResultViewWindow::replaceDisplay(QWidget* widget) {
+    scroll_->hide();
+    body_->addWidget(widget, 1);
 }
 
 bool ResultViewWindow::savePicture(const QString& path, QString* error) {
@@ -201,11 +216,19 @@ void ResultViewWindow::tbSaveClick() {
         ShowMessage(error);
 }
 
+void ResultViewWindow::preparePrinter(QPrinter& printer) const {
+    printer.setDocName(windowTitle());
+    // A picture wider than high goes on a landscape page.
+    printer.setPageOrientation(picture_.Size.width() > picture_.Size.height()
+                                   ? QPageLayout::Landscape
+                                   : QPageLayout::Portrait);
+}
+
 void ResultViewWindow::tbPrintClick() {
     if (!picture_.Paint)
         return;
     QPrinter printer;
-    printer.setDocName(windowTitle());
+    preparePrinter(printer);
     QPrintDialog dialog(&printer, this);
     if (runModal(dialog) == QDialog::Accepted)
         printPicture(printer);
@@ -215,14 +238,14 @@ void ResultViewWindow::tbPrintPreviewClick() {
     if (!picture_.Paint)
         return;
     QPrinter printer;
-    printer.setDocName(windowTitle());
+    preparePrinter(printer);
     QPrintPreviewDialog dialog(&printer, this);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* target) { printPicture(*target); });
     runModal(dialog);
 }
 
-void ResultViewWindow::printPicture(QPrinter& printer) {
+void ResultViewWindow::printPicture(QPaintDevice& printer) {
     if (!picture_.Paint || picture_.Size.isEmpty() || !setting_)
         return;
     QPainter painter;
@@ -247,7 +270,10 @@ void ResultViewWindow::printPicture(QPrinter& printer) {
         right = std::round(right * factor);
         bottom = std::round(bottom * factor);
     }
-    painter.translate(0, top);
+    // The picture in the middle of the page below the heading.
+    const double left = std::max(0.0, (printer.width() - right) / 2);
+    const double below = std::max(0.0, (printer.height() - bottom) / 2);
+    painter.translate(left, top + below);
     painter.scale(right / picture_.Size.width(), (bottom - top) / picture_.Size.height());
     painter.setClipRect(QRect(QPoint(0, 0), picture_.Size));
     picture_.Paint(painter);

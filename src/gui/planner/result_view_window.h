@@ -13,7 +13,9 @@
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
+class QHBoxLayout;
 class QLabel;
+class QPaintDevice;
 class QPrinter;
 class QScrollArea;
 class QSpinBox;
@@ -40,9 +42,12 @@ public:
     void tbSaveClick();
     void tbPrintClick();
     void tbPrintPreviewClick();
-    // The printout: the heading "Connections from ..." and the picture below it, scaled from
-    // the screen's resolution to the printer's and down to the page when it does not fit.
-    void printPicture(QPrinter& printer);
+    // The printout: the heading "Connections from ..." and the picture in the middle of the
+    // page below it, scaled from the screen's resolution to the printer's and down to the page
+    // when it does not fit.
+    void printPicture(QPaintDevice& printer);
+    // The print job's name and the page's orientation for the picture.
+    void preparePrinter(QPrinter& printer) const;
     // Writes the picture into a file of the format its extension names.
     bool savePicture(const QString& path, QString* error = nullptr);
 
@@ -69,6 +74,11 @@ protected:
                                std::function<void(bool)> store, QWidget* group = nullptr);
     QWidget* settingsPanel() const { return pLeft; }
     QScrollArea* scrollArea() const { return scroll_; }
+    // Shows the picture; false when there is nothing to show. The picture's own area by
+    // default.
+    virtual bool display();
+    // Puts `widget` where the picture's area was: a view that shows its picture itself.
+    void replaceDisplay(QWidget* widget);
     const ResultViewInput& input() const { return input_; }
 
 private:
@@ -82,6 +92,7 @@ private:
     QWidget* pLeft;
     QFormLayout* settingsForm_;
     QComboBox* cbViewCount;
+    QHBoxLayout* body_;
     QScrollArea* scroll_;
     QLabel* picture_label_;
     FileDialogSettings* saveDialog_;

@@ -145,7 +145,9 @@ TfmEditTimeTable::TfmEditTimeTable(QWidget* parent) : TEditorWindow(parent) {
                  .disabledWhileEditing = {cbLines, cbDays, cbDirection, btTimeTableEdit},
                  .shownWhileEditing = {pTimeTableEdit},
                  .save = btSave,
-                 .close = btClose});
+                 .close = btClose,
+                 .tables = {&Tdm1::cdsLineStations, &Tdm1::cdsLineConnections, &Tdm1::cdsIntervals},
+                 .changers = {btTimeTableEdit}});
 
     connect(btTimeTableEdit, &QPushButton::clicked, this, &TfmEditTimeTable::btTimeTableEditClick);
     connect(btSave, &QPushButton::clicked, this, &TfmEditTimeTable::btSaveClick);
@@ -174,9 +176,11 @@ TfmEditTimeTable::TfmEditTimeTable(QWidget* parent) : TEditorWindow(parent) {
     connect(&session_.undoStack(), &QUndoStack::canRedoChanged, tbRedo, &QWidget::setEnabled);
     tbUndo->setEnabled(false);
     tbRedo->setEnabled(false);
-    connect(&session_.model(), &QAbstractItemModel::dataChanged, this, [this] { markChanged(); });
-    connect(&session_.model(), &QAbstractItemModel::rowsInserted, this, [this] { markChanged(); });
-    connect(&session_.model(), &QAbstractItemModel::rowsRemoved, this, [this] { markChanged(); });
+    // Only a change shows the save button: typing, or a step done, undone or redone. Moving
+    // the cursor rewrites a cell to the text it had and changes nothing.
+    session_.onTyped = [this] { markChanged(); };
+    sgTimeTable->onEditorTyped = [this] { markChanged(); };
+    connect(&session_.undoStack(), &QUndoStack::indexChanged, this, [this] { markChanged(); });
 
     sgTimeTable->onLeave = [this](const QModelIndex& left, bool byEnter) {
         cellLeft(left, byEnter);
@@ -184,6 +188,8 @@ TfmEditTimeTable::TfmEditTimeTable(QWidget* parent) : TEditorWindow(parent) {
     sgTimeTable->onRedo = [this] { redo(); };
     sgTimeTable->onSignClicked = [this](int row) { session_.toggleArrivalDeparture(row); };
     sgTimeTable->onColumnMoved = [this](int from, int to) {
+        if (!commitPendingCell())
+            return;
         session_.moveCourse(from - TimetableGridModel::kFixedColumns,
                             to - TimetableGridModel::kFixedColumns);
     };
@@ -193,6 +199,13 @@ TfmEditTimeTable::TfmEditTimeTable(QWidget* parent) : TEditorWindow(parent) {
 
 void TfmEditTimeTable::setWebCopy(TfmWebCopy* webCopy) {
     webCopy_ = webCopy;
+    // This window runs modal, which blocks input to every window that is not its own: the
+    // paste window becomes a window of its own parented here, so that it takes input beside
+    // the editor without blocking it.
+    if (webCopy_) {
+        webCopy_->setParent(this, Qt::Window);
+        webCopy_->setWindowModality(Qt::NonModal);
+    }
     bbWebCopy->setEnabled(webCopy_ != nullptr);
     sbPaste->setEnabled(webCopy_ != nullptr);
     if (webCopy_)
@@ -238,6 +251,16 @@ int TfmEditTimeTable::currentCourse() const {
     return TimetableGridModel::courseOf(sgTimeTable->currentIndex());
 }
 
+bool TfmEditTimeTable::commitPendingCell() {
+    sgTimeTable->commitTyping();
+    const std::optional<std::pair<int, int>> typed = session_.typingCell();
+    if (!session_.commitTyping(prjParams().MaxDriveMinutes).refused)
+        return true;
+    QApplication::beep();
+    moveTo(typed->first, typed->second);
+    return false;
+}
+
 void TfmEditTimeTable::cellLeft(const QModelIndex& left, bool byEnter) {
     const int course = TimetableGridModel::courseOf(left);
     if (course < 0)
@@ -253,7 +276,8 @@ void TfmEditTimeTable::cellLeft(const QModelIndex& left, bool byEnter) {
 }
 
 void TfmEditTimeTable::btSaveClick() {
-    sgTimeTable->commitTyping();
+    if (!commitPendingCell())
+        return;
     const int errors = session_.checkForSaving();
     if (errors > 0 &&
         AskQuestion(QStringLiteral("The timetable includes errors - save anyway?")) != Answer::Yes)
@@ -262,20 +286,23 @@ void TfmEditTimeTable::btSaveClick() {
     if (stored.stored() && !stored.distancesStored)
         ShowMessage(QStringLiteral("The timetable is saved, but distances.ini or distances.js "
                                    "could not be written"));
-    endEditing();
+    endEditing(stored.stored());
 }
 
 void TfmEditTimeTable::btCancelClick() {
-    endEditing();
+    endEditing(false);
 }
 
 void TfmEditTimeTable::cancelEditing() {
-    endEditing();
+    endEditing(false);
 }
 
-void TfmEditTimeTable::endEditing() {
+void TfmEditTimeTable::endEditing(bool saved) {
     sgTimeTable->dropTyping();
-    session_.close();
+    if (saved)
+        session_.close();
+    else
+        session_.discard();
     leaveEditing();
 }
 
@@ -287,18 +314,18 @@ void TfmEditTimeTable::sbTimeTableDeleteClick() {
     const TimetableSelection& s = session_.selection();
     if (session_.lineConnectionId() > 0)
         DeleteTimetable(s.lineId, s.dayGroupId, s.direction, session_.lineConnectionId());
-    sgTimeTable->dropTyping();
-    session_.forget();
-    leaveEditing();
+    endEditing(false);
 }
 
 void TfmEditTimeTable::sbInsertColumnClick() {
-    sgTimeTable->commitTyping();
+    if (!commitPendingCell())
+        return;
     session_.insertCourse(std::max(currentCourse(), 0));
 }
 
 void TfmEditTimeTable::sbDeleteColumnClick() {
-    sgTimeTable->commitTyping();
+    if (!commitPendingCell())
+        return;
     session_.removeCourse(currentCourse());
 }
 
@@ -315,9 +342,8 @@ void TfmEditTimeTable::sbPasteClick() {
     if (!webCopy_ || course < 0)
         return;
     const QVector<QStringList> block = webCopy_->selectedBlock();
-    if (block.isEmpty())
+    if (block.isEmpty() || !commitPendingCell())
         return;
-    sgTimeTable->commitTyping();
     const int after = session_.paste(course, at.row(), block);
     // Moving on judges the top-left pasted cell, as every move of the cursor does.
     const TimetableEditSession::Leave leave =
@@ -325,7 +351,6 @@ void TfmEditTimeTable::sbPasteClick() {
     if (leave.refused)
         QApplication::beep();
     moveTo(leave.stay ? course : after, 0);
-    markChanged();
 }
 
 void TfmEditTimeTable::btHelpClick() {

@@ -46,7 +46,11 @@ protected:
     void FormHide() override;
 
 private:
-    void endEditing();
+    // `saved`: the timetable was stored; otherwise its history of edits ends here.
+    void endEditing(bool saved);
+    // Judges the cell being typed in before a button acts on the grid; false when it was
+    // refused (the old text is back, the cell selected) and the button must not act.
+    bool commitPendingCell();
     void cellLeft(const QModelIndex& left, bool byEnter);
     void moveTo(int course, int position);
     int currentCourse() const;

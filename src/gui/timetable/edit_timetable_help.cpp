@@ -2,6 +2,7 @@
 
 #include "gui/editors/editor_controls.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -55,6 +56,7 @@ TfmTimeTableEditorHelp::TfmTimeTableEditorHelp(QWidget* parent) : QDialog(parent
         if (r > 0)
             sgHelp->setRowHeight(r, kRowHeight);
     }
+    sgHelp->viewport()->installEventFilter(this);
     btClose = makeButton(this, "btClose", QStringLiteral("Schließen"));
     connect(btClose, &QPushButton::clicked, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
@@ -63,9 +65,12 @@ TfmTimeTableEditorHelp::TfmTimeTableEditorHelp(QWidget* parent) : QDialog(parent
     resize(620, 460);
 }
 
-void TfmTimeTableEditorHelp::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    fitColumns();
+bool TfmTimeTableEditorHelp::eventFilter(QObject* watched, QEvent* event) {
+    // The columns follow the width the table shows them in, which is known only once the
+    // window is laid out: at its first showing and at every resize after it.
+    if (watched == sgHelp->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfmTimeTableEditorHelp::fitColumns() {

@@ -14,7 +14,7 @@ public:
     explicit TfmTimeTableEditorHelp(QWidget* parent = nullptr);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fitColumns();

@@ -2,8 +2,10 @@
 
 #include "timetable/timetable_grid_model.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
@@ -30,6 +32,12 @@ public:
                           const QModelIndex& index) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         editor_ = editor;
+        // The model hears of a text only when the editor closes; a key typed is a change now.
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            connect(line, &QLineEdit::textEdited, view_, [view = view_] {
+                if (view->onEditorTyped)
+                    view->onEditorTyped();
+            });
         return editor;
     }
 
@@ -59,6 +67,14 @@ protected:
                 view_->moveByEnter();
                 return true;
             }
+            // A cell begun by typing is left by every arrow, as in a spreadsheet; one opened
+            // by F2 or a double click keeps Left and Right for moving in its text.
+            if ((key == Qt::Key_Left || key == Qt::Key_Right) && view_->editingByTyping()) {
+                const auto* pressed = static_cast<QKeyEvent*>(event);
+                QKeyEvent forwarded(QEvent::KeyPress, key, pressed->modifiers(), pressed->text());
+                QCoreApplication::sendEvent(view_, &forwarded);
+                return true;
+            }
         }
         return QStyledItemDelegate::eventFilter(object, event);
     }
@@ -72,8 +88,10 @@ TimetableGridView::TimetableGridView(QWidget* parent) : QTableView(parent) {
     delegate_ = new TimetableCellDelegate(this);
     setItemDelegate(delegate_);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
+    // No editing on a click into the current cell: Qt would open the editor only after the
+    // double-click time, and the keys typed before that would be lost.
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
-                    QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+                    QAbstractItemView::EditKeyPressed);
     setTabKeyNavigation(true);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -173,6 +191,33 @@ void TimetableGridView::setCurrentCellQuietly(const QModelIndex& index) {
     quiet_ = true;
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     quiet_ = false;
+    if (handlingDepth_ > 0)
+        heldCell_ = index;
+}
+
+template <class Handle> void TimetableGridView::keepHeldCell(Handle handle) {
+    ++handlingDepth_;
+    handle();
+    --handlingDepth_;
+    if (handlingDepth_ > 0 || !heldCell_.isValid())
+        return;
+    // An arrow key selects the cell it moved to after the cursor was sent back.
+    const QModelIndex held = heldCell_;
+    heldCell_ = QPersistentModelIndex();
+    quiet_ = true;
+    selectionModel()->setCurrentIndex(held, QItemSelectionModel::ClearAndSelect);
+    quiet_ = false;
+}
+
+bool TimetableGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    const bool opened = QTableView::edit(index, trigger, event);
+    if (opened)
+        editingByTyping_ = trigger == AnyKeyPressed;
+    return opened;
+}
+
+void TimetableGridView::mousePressEvent(QMouseEvent* event) {
+    keepHeldCell([&] { QTableView::mousePressEvent(event); });
 }
 
 void TimetableGridView::commitTyping() {
@@ -224,7 +269,7 @@ void TimetableGridView::keyPressEvent(QKeyEvent* event) {
             model()->setData(at, QString(), Qt::EditRole);
         return;
     }
-    QTableView::keyPressEvent(event);
+    keepHeldCell([&] { QTableView::keyPressEvent(event); });
 }
 
 } // namespace ruvitrax

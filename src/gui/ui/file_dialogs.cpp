@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QRegularExpression>
 
 namespace ruvitrax {
 
@@ -9,7 +11,16 @@ namespace {
 
 FileChooser* installedChooser = nullptr;
 
-QString askWithQtDialog(QWidget* parent, const FileDialogSettings& dialog) {
+QStringList patternsOf(const QString& qtFilter) {
+    const qsizetype open = qtFilter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = qtFilter.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close < open)
+        return {};
+    return qtFilter.mid(open + 1, close - open - 1)
+        .split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts);
+}
+
+QString askWithQtDialog(QWidget* parent, FileDialogSettings& dialog) {
     if (dialog.mode == FileDialogSettings::Mode::Folder)
         return QFileDialog::getExistingDirectory(
             parent, dialog.title, dialog.fileName.isEmpty() ? dialog.initialDir : dialog.fileName);
@@ -31,8 +42,26 @@ QString askWithQtDialog(QWidget* parent, const FileDialogSettings& dialog) {
     } else if (!dialog.initialDir.isEmpty()) {
         fileDialog.setDirectory(dialog.initialDir);
     }
+    if (!dialog.selectedFilter.isEmpty())
+        fileDialog.selectNameFilter(dialog.selectedFilter);
+    if (dialog.extensionFollowsFilter) {
+        // The typed name follows the type the user picks, so that name and filter agree.
+        fileDialog.setOption(QFileDialog::DontUseNativeDialog);
+        QObject::connect(&fileDialog, &QFileDialog::filterSelected, &fileDialog,
+                         [&fileDialog](const QString& filter) {
+                             auto* name =
+                                 fileDialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                             const QString ext =
+                                 QFileInfo(fileNameForFilter(QStringLiteral("x"), filter)).suffix();
+                             if (!ext.isEmpty())
+                                 fileDialog.setDefaultSuffix(ext);
+                             if (name && !name->text().isEmpty())
+                                 name->setText(fileNameForFilter(name->text(), filter));
+                         });
+    }
     if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty())
         return QString();
+    dialog.selectedFilter = fileDialog.selectedNameFilter();
     return fileDialog.selectedFiles().constFirst();
 }
 
@@ -51,6 +80,32 @@ QString FileDialogSettings::withDefaultExt(const QString& path) const {
     if (path.isEmpty() || defaultExt.isEmpty() || !QFileInfo(path).suffix().isEmpty())
         return path;
     return path + QLatin1Char('.') + defaultExt;
+}
+
+QString fileNameForFilter(const QString& fileName, const QString& qtFilter) {
+    const QStringList patterns = patternsOf(qtFilter);
+    if (patterns.isEmpty() || !patterns[0].startsWith(QStringLiteral("*.")))
+        return fileName;
+    const QString ext = patterns[0].mid(2);
+    if (ext.isEmpty() || ext.contains(QLatin1Char('*')))
+        return fileName;
+    const QFileInfo info(fileName);
+    const QString suffix = info.suffix();
+    // A name already of one of the filter's types keeps it (".jpeg" under JPEG).
+    if (!suffix.isEmpty() && patterns.contains(QStringLiteral("*.") + suffix, Qt::CaseInsensitive))
+        return fileName;
+    const QString base = suffix.isEmpty() ? fileName : fileName.chopped(suffix.size() + 1);
+    return base + QLatin1Char('.') + ext;
+}
+
+QString filterForFileName(const QString& qtFilters, const QString& fileName) {
+    const QString suffix = QFileInfo(fileName).suffix();
+    if (suffix.isEmpty())
+        return {};
+    for (const QString& filter : qtFilters.split(QStringLiteral(";;")))
+        if (patternsOf(filter).contains(QStringLiteral("*.") + suffix, Qt::CaseInsensitive))
+            return filter;
+    return {};
 }
 
 QString qtFileFilter(const QString& filter) {

@@ -23,12 +23,23 @@ public:
     QString initialDir;
     QString fileName; // for Folder: the folder
     QString title;    // the dialog's caption; empty for the platform's own
+    // The filter (in Qt's form) chosen last; the dialog opens with it.
+    QString selectedFilter;
+    // A save dialog whose name takes the extension of the filter the user chooses.
+    bool extensionFollowsFilter = false;
 
     // The filter as Qt's file dialogs write it: "Ruvitrax Project (*.ppr)".
     QString qtFilter() const;
     // `path` with the default extension when it has none.
     QString withDefaultExt(const QString& path) const;
 };
+
+// The file name with the extension of the filter's first pattern ("PNG (*.png)" gives .png);
+// unchanged when the filter names no single extension.
+QString fileNameForFilter(const QString& fileName, const QString& qtFilter);
+// The filter of a Qt filter list ("A (*.a);;B (*.b)") whose patterns hold the file's extension;
+// empty when none does.
+QString filterForFileName(const QString& qtFilters, const QString& fileName);
 
 // "Text file|*.txt|All|*.*" becomes "Text file (*.txt);;All (*.*)"; a description that already
 // names its pattern in parentheses stays as it is.

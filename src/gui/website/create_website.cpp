@@ -134,24 +134,27 @@ void TfmCreateWebsite::bbWebsiteCopyClick() {
     QString error;
     QTemporaryDir viewerWork;
     QList<WebsiteFile> files;
+    QStringList skipped;
     if (!WebsiteFilesWithViewerData(cbProjectDataCopy->isChecked(), cbHTMLDataCopy->isChecked(),
-                                    folder, viewerWork.path(), &files, &error)) {
+                                    folder, viewerWork.path(), &files, &error, &skipped)) {
         ShowMessage(QStringLiteral("Fehler beim Kopieren (%1)").arg(error));
         return;
     }
     CopyOutcome outcome;
     {
         CopyProgress progress(this, files);
-        outcome = copyWebsiteFiles(files, folder, &progress, &error);
+        outcome = publishWebsite(files, folder, &progress, &error);
     }
     switch (outcome) {
     case CopyOutcome::Copied:
         lResult->setText(QStringLiteral("%1 files copied to %2")
                              .arg(files.size())
                              .arg(QDir::toNativeSeparators(folder)));
+        if (!skipped.isEmpty())
+            ShowMessage(SkippedFilesWarning(skipped));
         break;
     case CopyOutcome::Cancelled:
-        lResult->setText(QStringLiteral("Copying cancelled; the files copied so far stay."));
+        lResult->setText(QStringLiteral("Copying cancelled; the folder is as it was."));
         break;
     case CopyOutcome::Failed:
         lResult->clear();

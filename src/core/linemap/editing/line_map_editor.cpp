@@ -5,6 +5,7 @@
 #include "store/project_loaders.h"
 #include "store/project_paths.h"
 #include "store/project_savers.h"
+#include "store/project_table_files.h"
 #include "util/messages.h"
 
 namespace ruvitrax {
@@ -13,6 +14,10 @@ bool LineMapEditor::openMap(int mapID) {
     TLineMapPrefs prefs;
     if (!ReadLineMapPrefs(mapID, prefs))
         return false;
+    if (const QString fault = LineMapSizeFault(prefs); !fault.isEmpty()) {
+        ShowMessage(fault);
+        return false;
+    }
     mapID_ = mapID;
     prefs_ = prefs;
     LoadLineMapStationTables(mapID);
@@ -58,15 +63,19 @@ void LineMapEditor::returnToIdle() {
     contentStale_ = true;
 }
 
+bool LineMapEditor::writable() const {
+    return !refuseUnreadableLineMapTables(mapID_);
+}
+
 bool LineMapEditor::openLine(int lineID) {
-    if (mapID_ < 0 || state_.Page != MapEditorPage::Idle || lineID < 0)
+    if (mapID_ < 0 || state_.Page != MapEditorPage::Idle || lineID < 0 || !writable())
         return false;
     state_ = OpenLineForDrawing(mapID_, prefs_, lineID);
     return true;
 }
 
 bool LineMapEditor::saveLine() {
-    if (!state_.lineOpen() || !SaveEditedLine(mapID_, state_))
+    if (!state_.lineOpen() || !writable() || !SaveEditedLine(mapID_, state_))
         return false;
     returnToIdle();
     SaveLineMapImage(mapID_);
@@ -82,7 +91,7 @@ void LineMapEditor::closeLine() {
 }
 
 bool LineMapEditor::openStations(int lineID) {
-    if (mapID_ < 0 || state_.Page != MapEditorPage::Idle ||
+    if (mapID_ < 0 || state_.Page != MapEditorPage::Idle || !writable() ||
         !OpenLineForStations(mapID_, prefs_, lineID, state_))
         return false;
     otherPlaces_ = ReadOtherLinePlaces(lineID);
@@ -90,7 +99,7 @@ bool LineMapEditor::openStations(int lineID) {
 }
 
 bool LineMapEditor::saveStations() {
-    if (!state_.stationsOpen() || !SaveStationPlaces(mapID_, state_))
+    if (!state_.stationsOpen() || !writable() || !SaveStationPlaces(mapID_, state_))
         return false;
     returnToIdle();
     SaveLineMapImage(mapID_);
@@ -105,7 +114,7 @@ void LineMapEditor::closeStations() {
 }
 
 bool LineMapEditor::openLineText(int lineID) {
-    if (mapID_ < 0 || state_.Page != MapEditorPage::Idle)
+    if (mapID_ < 0 || state_.Page != MapEditorPage::Idle || !writable())
         return false;
     if (!LineDrawnOnMap(mapID_, lineID)) {
         ShowMessage(QStringLiteral("Line has not been created"));
@@ -120,7 +129,7 @@ bool LineMapEditor::openLineText(int lineID) {
 }
 
 bool LineMapEditor::saveLineText() {
-    if (state_.Page != MapEditorPage::LineText)
+    if (state_.Page != MapEditorPage::LineText || !writable())
         return false;
     const std::pair<bool (*)(), const char*> files[] = {
         {SaveLineMapLineTextVisible, "line_map_line_text_visible.ptf"},
@@ -152,7 +161,7 @@ void LineMapEditor::closeLineText() {
 }
 
 bool LineMapEditor::openMultiStations() {
-    if (mapID_ < 0 || state_.Page != MapEditorPage::Idle)
+    if (mapID_ < 0 || state_.Page != MapEditorPage::Idle || !writable())
         return false;
     TMultiStationArray list = ReadMultiStations();
     if (list.empty())
@@ -173,7 +182,7 @@ bool LineMapEditor::chooseMultiStation(int index) {
 }
 
 bool LineMapEditor::saveMultiStations() {
-    if (state_.Page != MapEditorPage::MultiStations)
+    if (state_.Page != MapEditorPage::MultiStations || !writable())
         return false;
     if (!SaveMapMultiStationPrefs(mapID_)) {
         ShowMessage(QStringLiteral("Error saving the file %1")

@@ -64,6 +64,9 @@ public:
 
 private:
     void returnToIdle();
+    // False (and says why) while a file of the line maps or of this map could not be read:
+    // the map is then only shown.
+    bool writable() const;
 
     int mapID_ = -1;
     TLineMapPrefs prefs_;

@@ -8,6 +8,9 @@
 #include "linemap/station_text_choices.h"
 #include "store/data_module.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace ruvitrax::MapEdits {
 
 namespace {
@@ -336,6 +339,46 @@ MapEditCommandPtr setLabelOffset(int mapID, int lineID, int position, int x, int
         after->X = x;
         after->Y = y;
     }
+    return offsetChange(mapID, lineID, position, after);
+}
+
+// Mouse steps ------------------------------------------------------------------------------
+
+MapEditCommandPtr drawSectionByDrag(MapPoint from, MapPoint to) {
+    return stateStep("Draw a section with the mouse", [from, to](LineMapEditor& editor) {
+        LineEditState& state = editor.state();
+        const int raster = std::max(editor.prefs().LineRasterWidth, 1);
+        const int degree = SectionDegree(from.x, from.y, to.x, to.y);
+        const int steps = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y)) / raster;
+        if (degree < 0 || steps == 0 || !state.lineOpen() || state.DrawRun ||
+            state.WorkMode != WM_DRAW)
+            return false;
+        // A drawing run of one press as long as the drag, as "Start", a direction and "Stop".
+        const int stepSize = state.StepSize;
+        state.Cursor = from;
+        state.PendingDegree = -1;
+        StartRun(state);
+        state.StepSize = steps;
+        PressDirection(state, editor.prefs(), degree);
+        state.StepSize = stepSize;
+        StopRun(state);
+        return true;
+    });
+}
+
+MapEditCommandPtr dragStation(int entry, int x, int y) {
+    return placementStep("Move a station with the mouse",
+                         [entry, x, y](LineEditState& state, const StationPlacementContext&) {
+                             const bool chosen = ChooseStation(state, entry);
+                             return PlaceStationByClick(state, x, y) || chosen;
+                         });
+}
+
+MapEditCommandPtr dragLabel(int mapID, int lineID, int position, int sectionCount, int dx, int dy) {
+    LineTextOffset after = ReadLineTextOffset(mapID, lineID, position)
+                               .value_or(LineTextOffset{position == 1 ? 1 : sectionCount, 0, 0});
+    after.X += dx;
+    after.Y += dy;
     return offsetChange(mapID, lineID, position, after);
 }
 

@@ -13,6 +13,9 @@ namespace ruvitrax {
 // changes nothing drops out by itself.
 namespace MapEdits {
 
+// The map: takes off it what it draws of lines and stations the project no longer has.
+MapEditCommandPtr dropMapOrphans();
+
 // The open line (line page).
 MapEditCommandPtr pressDirection(int degree); // a step of a drawing, move or modify run
 MapEditCommandPtr startRun();
@@ -50,6 +53,13 @@ MapEditCommandPtr setMultiStationAlign(int stationID, TTextDirection align);
 MapEditCommandPtr setMultiStationDirection(int stationID, int choice);
 MapEditCommandPtr setMultiStationOffsetX(int stationID, int offsetX);
 MapEditCommandPtr setMultiStationOffsetY(int stationID, int offsetY);
+
+// Mouse steps, each one step to undo. A drag from a line end draws one section to `to` (a
+// point SnapDrag gives); a dragged station goes to the point of its line nearest to where it is
+// dropped, as a click places it; a dragged label is shifted by the drag.
+MapEditCommandPtr drawSectionByDrag(MapPoint from, MapPoint to);
+MapEditCommandPtr dragStation(int entry, int x, int y);
+MapEditCommandPtr dragLabel(int mapID, int lineID, int position, int sectionCount, int dx, int dy);
 
 // Line-name labels of a line on the map.
 MapEditCommandPtr useDefaultLabelVisibility(const TLineMapPrefs& prefs, int mapID, int lineID,

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QLineF>
+#include <QPainterPath>
+#include <QRectF>
+#include <QSizeF>
+
+#include <vector>
+
+namespace ruvitrax {
+
+// Geometry of a map drawn for publishing: where names may stand, what they must not cover,
+// and bends drawn round.
+
+// What a name must keep clear of: boxes (marks, other names, labels) and lines of a width.
+class LabelObstacles {
+public:
+    explicit LabelObstacles(QRectF bounds) : bounds_(bounds) {}
+    void addBox(const QRectF& box) { boxes_.push_back(box); }
+    void addStroke(const QLineF& line, double width) { strokes_.push_back({line, width / 2}); }
+    // Whether the box leaves the bounds or touches a box or a stroke.
+    bool hits(const QRectF& box) const;
+    // How badly: the area covered, counting what lies outside the bounds.
+    double cost(const QRectF& box) const;
+
+private:
+    struct Stroke {
+        QLineF line;
+        double halfWidth;
+    };
+    QRectF bounds_;
+    std::vector<QRectF> boxes_;
+    std::vector<Stroke> strokes_;
+};
+
+// Whether a line of the half width passes through the box.
+bool StrokeHitsBox(const QLineF& line, double halfWidth, const QRectF& box);
+
+// The places a name of `size` may take around a mark (its box; `round` for a circle), `gap`
+// away from it: the eight positions around it, those across the lines through the mark first
+// (their directions in `lineDegrees`, 0 up and clockwise), then the same pushed further out.
+std::vector<QRectF> NameCandidates(const QRectF& mark, bool round, double gap, QSizeF size,
+                                   const std::vector<int>& lineDegrees);
+
+// A chain of points as one path whose bends are rounded with up to `radius`, never more than
+// half of either straight piece at a bend.
+QPainterPath RoundedChainPath(const std::vector<QPointF>& points, double radius);
+
+} // namespace ruvitrax
