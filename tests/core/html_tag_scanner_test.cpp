@@ -99,6 +99,22 @@ TEST(HtmlTagScanner, CollectsElementsUntilTheirFirstClosingTag) {
     EXPECT_FALSE(FindElement(text, QStringLiteral("td"), 9).found());
 }
 
+TEST(HtmlTagScanner, DecodesTheCharacterReferencesOfTimetablePages) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"&nbsp;", "\u00A0"},
+        {"06:10&nbsp;&nbsp;", "06:10\u00A0\u00A0"},
+        {"A &amp; B &lt;1&gt; &quot;x&quot; &apos;y&apos;", "A & B <1> \"x\" 'y'"},
+        {"&#48;6:&#x31;0 &#X2014;", "06:10 \u2014"},
+        {"&#128652;", "\U0001F68C"},
+        // Unknown names, missing semicolons, zero, surrogates and what lies past Unicode stay.
+        {"&auml; &nbsp &#0; &#xD800; &#x110000; &;", "&auml; &nbsp &#0; &#xD800; &#x110000; &;"},
+        {"&amp;nbsp;", "&nbsp;"}, // decoded once
+    };
+    for (const auto& [text, decoded] : cases)
+        EXPECT_EQ(DecodeCharacterReferences(QString::fromUtf8(text)), QString::fromUtf8(decoded))
+            << text;
+}
+
 TEST(HtmlTagScanner, RemovesTagsAndNothingElse) {
     const std::vector<std::pair<const char*, const char*>> cases = {
         {"<b>07:15</b>", "07:15"},
@@ -153,7 +169,7 @@ TEST(HtmlTagScanner, ReadsRowsOfCells) {
          "</table>",
          {{"a", "b"}, {"1", "2", "3", "4"}}},
         {"<table><tr><td><b>07:15</b></td><td>&nbsp;</td><td></td></tr></table>",
-         {{"07:15", "&nbsp;", ""}}},
+         {{"07:15", "\u00A0", ""}}},
         // A cell never ended is lost; "/tr" drops the cell it interrupts.
         {"<table><tr><td>lost<td>kept</td><td>cut</tr><td>outside</td></table>", {{"kept"}}},
         // Without "/tr" the next "tr" starts the next row.
@@ -200,7 +216,7 @@ TEST(HtmlTagScanner, ReadsTheTimetableOfASavedOperatorPage) {
     const QList<QStringList> expected = {
         {"Haltestelle", "Montag bis Freitag", "", ""},
         {"", "Fahrt 1", "Fahrt 2", "Fahrt 3"},
-        {"Markt", "06:10", "06:40", "&nbsp;"},
+        {"Markt", "06:10", "06:40", "\u00A0"},
         {"Rathaus", "06:14\n      ", "06:44", "07:14"},
         {"Schloßstraße", "06:19", "06:49", "07:19"},
         {"Bahnhof", " 06:25 ", "06:55", "07:25"},

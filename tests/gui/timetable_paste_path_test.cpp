@@ -141,11 +141,8 @@ TEST_F(TimetablePastePath, AnOperatorsPageGoesIntoTheModalEditorsGrid) {
         test::clickOn(child<QPushButton>(&editor, "sbPaste"));
         EXPECT_EQ(course(0), QStringList({"06:10", "06:14", "06:19", "06:25"}));
         EXPECT_EQ(course(1), QStringList({"06:40", "06:44", "06:49", "06:55"}));
-        EXPECT_EQ(course(2), QStringList({"&nbsp;", "07:14", "07:19", "07:25"}));
-
-        // The third trip starts at the second stop: its empty first cell is cleared by hand.
-        clickEditorCell(2, 0);
-        QTest::keyClick(child<TimetableGridView>(&editor, "sgTimeTable"), Qt::Key_Delete);
+        // The page's "&nbsp;" is a blank: the third trip starts at the second stop.
+        EXPECT_EQ(course(2), QStringList({"", "07:14", "07:19", "07:25"}));
         test::clickOn(child<QPushButton>(&editor, "btSave"));
         EXPECT_TRUE(no.questions.isEmpty()) << no.questions.join(", ").toStdString();
         test::clickOn(child<QPushButton>(&editor, "btClose"));

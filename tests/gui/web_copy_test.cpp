@@ -36,7 +36,7 @@ const QStringList kStations = {"Stations", "Markt", "Rathaus", "Schloßstraße",
 // blanks around the times as the page has them.
 const std::string kFixtureGrid = "[Haltestelle|Montag bis Freitag||]"
                                  "[|Fahrt 1|Fahrt 2|Fahrt 3]"
-                                 "[Markt|06:10|06:40|&nbsp;]"
+                                 "[Markt|06:10|06:40|\u00A0]"
                                  "[Rathaus|06:14\n      |06:44|07:14]"
                                  "[Schloßstraße|06:19|06:49|07:19]"
                                  "[Bahnhof| 06:25 |06:55|07:25]";
@@ -127,12 +127,12 @@ TEST_F(WebCopy, PastingASavedOperatorPageFillsTheWorkGridWithItsTimes) {
 
     EXPECT_TRUE(window.selectedBlock().isEmpty());
     selectRectangle(2, 1, 5, 3);
-    EXPECT_EQ(blockText(window.selectedBlock()), "[06:10|06:40|&nbsp;]"
+    EXPECT_EQ(blockText(window.selectedBlock()), "[06:10|06:40|]"
                                                  "[06:14|06:44|07:14]"
                                                  "[06:19|06:49|07:19]"
                                                  "[06:25|06:55|07:25]");
     test::clickOn(button("btSelCopy"));
-    EXPECT_EQ(QApplication::clipboard()->text(), "06:10\t06:40\t&nbsp;\n06:14\t06:44\t07:14\n"
+    EXPECT_EQ(QApplication::clipboard()->text(), "06:10\t06:40\t\n06:14\t06:44\t07:14\n"
                                                  "06:19\t06:49\t07:19\n06:25\t06:55\t07:25");
 }
 

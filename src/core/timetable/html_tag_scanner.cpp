@@ -144,6 +144,40 @@ int ChooseTableByNames(const QStringList& tables, const QStringList& names) {
     return chosen;
 }
 
+QString DecodeCharacterReferences(const QString& text) {
+    static const QRegularExpression reference(
+        QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|nbsp|amp|lt|gt|quot|apos);"));
+    static const std::pair<const char16_t*, char16_t> named[] = {
+        {u"nbsp", 0x00A0}, {u"amp", u'&'},  {u"lt", u'<'},
+        {u"gt", u'>'},     {u"quot", u'"'}, {u"apos", u'\''}};
+    QString decoded;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = reference.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString name = match.captured(1);
+        QString character;
+        if (name.startsWith(u'#')) {
+            bool ok = false;
+            const bool hex = name.size() > 1 && (name[1] == u'x' || name[1] == u'X');
+            const uint code = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+            // Zero, surrogates and what lies past Unicode stand for nothing: kept as written.
+            if (ok && code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF))
+                character = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+        } else {
+            for (const auto& [entity, c] : named)
+                if (name == QStringView(entity))
+                    character = QChar(c);
+        }
+        if (character.isEmpty())
+            continue;
+        decoded += QStringView(text).mid(from, match.capturedStart() - from);
+        decoded += character;
+        from = match.capturedEnd();
+    }
+    decoded += QStringView(text).mid(from);
+    return decoded;
+}
+
 QList<QStringList> ReadTableRows(const QString& table) {
     QList<QStringList> rows;
     bool rowOpen = false;
@@ -177,7 +211,8 @@ QList<QStringList> ReadTableRows(const QString& table) {
             for (int k = 0; k < columns; ++k) {
                 if (rowsDown > 1)
                     coveredUntil[row.size()] = rowIndex + rowsDown - 1;
-                row.append(k == 0 ? RemoveTags(table.mid(cellStart, tag.start - cellStart))
+                row.append(k == 0 ? DecodeCharacterReferences(
+                                        RemoveTags(table.mid(cellStart, tag.start - cellStart)))
                                   : QString());
             }
             cellStart = -1;

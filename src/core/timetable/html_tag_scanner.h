@@ -40,6 +40,11 @@ QStringList CollectElements(const QString& text, const QString& name);
 // line breaks and blanks stay as they are.
 QString RemoveTags(const QString& text);
 
+// The text with its character references replaced by the characters they stand for: the
+// named ones a timetable page uses (&nbsp; &amp; &lt; &gt; &quot; &apos;) and numeric ones
+// (&#160; &#xA0;). Anything else that starts with "&" stays as it is.
+QString DecodeCharacterReferences(const QString& text);
+
 // How many of `names` occur in `text` (case-sensitive); each entry counts, so a name listed
 // twice counts twice. Empty names occur nowhere.
 int CountMentionedNames(const QString& text, const QStringList& names);
@@ -48,7 +53,8 @@ int CountMentionedNames(const QString& text, const QStringList& names);
 // mentions a single one.
 int ChooseTableByNames(const QStringList& tables, const QStringList& names);
 
-// The rows of a table's text, each row its cells' texts with the tags removed. "tr" starts a
+// The rows of a table's text, each row its cells' texts with the tags removed and character
+// references decoded (a "&nbsp;" cell is a no-break space, which counts as blank). "tr" starts a
 // row, "td"/"th" inside an open row starts a cell and "/td"/"/th" ends it; a cell that is never
 // ended is lost, as is anything outside an open row. A cell spanning several columns or rows
 // ("colspan", "rowspan") is followed by empty cells in the columns it covers to its right, and
