@@ -75,6 +75,10 @@ TEST_F(TimetableEditor, OffersLinesWithStopsAndDayGroupsByDays) {
     ASSERT_EQ(days->count(), 3);
     EXPECT_EQ(days->itemText(0), "Mo-Fr");
     EXPECT_EQ(days->itemText(2), "Su/Hol");
+    auto* directions = child<QComboBox>(&window, "cbDirection");
+    ASSERT_EQ(directions->count(), 2);
+    EXPECT_EQ(directions->itemText(0), "1 \u2013 towards Schule");
+    EXPECT_EQ(directions->itemText(1), "2 \u2013 towards Marktplatz");
     EXPECT_FALSE(offered(&window, "pTimeTableEdit"));
     EXPECT_TRUE(offered(&window, "btClose"));
     EXPECT_EQ(ApplyEnglishTexts({&window}), QStringList());

@@ -6,7 +6,9 @@
 #include "gui/timetable/web_copy.h"
 #include "gui/ui/modal_runner.h"
 #include "store/data_module.h"
+#include "store/lookups.h"
 #include "store/prj_params.h"
+#include "timetable/direction_names.h"
 #include "timetable/timetable_files.h"
 #include "util/messages.h"
 
@@ -92,6 +94,13 @@ TfmEditTimeTable::TfmEditTimeTable(QWidget* parent) : TEditorWindow(parent) {
     lDirection = makeLabel(this, "lDirection", QStringLiteral("Richtung:"));
     cbDirection = makeChoice(this, "cbDirection", lDirection);
     cbDirection->addItems({QStringLiteral("1"), QStringLiteral("2")});
+    // Each direction named by the end it runs to, for the line chosen.
+    connect(cbLines, &QComboBox::currentTextChanged, this, [this](const QString& line) {
+        const int direction = std::max(cbDirection->currentIndex(), 0);
+        cbDirection->clear();
+        cbDirection->addItems(DirectionChoiceTexts(LineIdByName(line)));
+        cbDirection->setCurrentIndex(direction);
+    });
     btTimeTableEdit = makeButton(this, "btTimeTableEdit", QStringLiteral("Fahrplan editieren"));
 
     pTimeTableEdit = new QWidget(this);
