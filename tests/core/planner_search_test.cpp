@@ -397,6 +397,31 @@ TEST(PlannerSearch, TimeLimitEndsTheSearchAndARouteThatRunsIntoIt) {
     EXPECT_FALSE(planner.FoundConnections.empty());
 }
 
+TEST(PlannerSearch, BothSearchesEndWhenTheirTimeLimitIsReached) {
+    OneChangeNetwork net;
+    TPlanner planner;
+    planner.BuildSearchData();
+    ManualClock clock;
+    planner.setClock(&clock);
+    // Exactly one second has passed at the first step: nothing more can be evaluated, so the
+    // search does not go on growing its trees.
+    ScriptedProgress oneSecond([&clock] {
+        clock.now = 1000;
+        return true;
+    });
+    planner.setProgressCallback(&oneSecond);
+    for (const bool exact : {false, true}) {
+        SCOPED_TRACE(exact ? "exact" : "default");
+        clock.now = 0;
+        TSetting setting = PlannerNetwork::query("A", "C", "07:50");
+        setting.MaxSearchSeconds = 1;
+        setting.ExactSearch = exact;
+        const int steps = planner.SearchConnections(setting);
+        EXPECT_LE(steps, exact ? 1 : 2);
+        EXPECT_LT(steps, setting.SearchDepth);
+    }
+}
+
 TEST(PlannerSearch, CachesLoadOnlyWhatRoutesUseAndAreFreed) {
     OneChangeNetwork net;
     const QList<int> far = net.stations({"Y", "Z"});

@@ -99,7 +99,8 @@ int TPlanner::SearchConnections(const TSetting& setting, SearchProgressView* vie
             result = level;
             break;
         }
-        if (elapsedSeconds() > s.MaxSearchSeconds) {
+        // Once the evaluation must end, further levels only grow trees nothing evaluates.
+        if (evaluationMustEnd()) {
             if (level < s.SearchDepth)
                 result = level;
             break;

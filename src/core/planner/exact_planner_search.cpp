@@ -36,7 +36,9 @@ int TPlanner::searchExact(const TSetting& setting, SearchProgressView* view) {
             CancelRequested = false;
             return false;
         }
-        return elapsedSeconds() <= s.MaxSearchSeconds;
+        // A limit of N seconds ends the search when N seconds have passed, as the other
+        // search's evaluation does.
+        return elapsedSeconds() < s.MaxSearchSeconds;
     };
     const int searched = FindExactConnections(*exactRouter_, query, FoundConnections, step);
     view_ = nullptr;
