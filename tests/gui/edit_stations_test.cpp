@@ -271,9 +271,37 @@ TEST_F(StationsEditor, DeleteFailureIsReported) {
     EXPECT_TRUE(test::itemTexts(list).contains(QStringLiteral("Other")));
 }
 
+TEST_F(StationsEditor, ClosingWithChangesAsksWhetherToSaveThem) {
+    struct Case {
+        Answer answer;
+        bool closed;
+        bool saved;
+    };
+    const Case cases[] = {
+        {Answer::Cancel, false, false}, {Answer::No, true, false}, {Answer::Yes, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        if (!window.isVisible())
+            test::showActive(&window);
+        test::clickOn(button("btNewStation"));
+        const QString name = QStringLiteral("Closed %1").arg(int(c.answer));
+        QTest::keyClicks(memo, name);
+        FixedAnswerAsker asker(c.answer);
+        ScopedMessageSink guard(&messages, &asker);
+        window.close();
+        EXPECT_EQ(asker.questions, QStringList({"Save changes?"}));
+        EXPECT_EQ(window.isVisible(), !c.closed);
+        EXPECT_EQ(StationIdByName(name) > 0, c.saved);
+        if (!c.closed)
+            QTest::keyClick(memo, Qt::Key_Escape);
+    }
+}
+
 TEST_F(StationsEditor, TheWindowClosesOnlyWhileBrowsing) {
     test::clickOn(button("btNewStation"));
     QTest::keyClicks(memo, QStringLiteral("Unsaved"));
+    FixedAnswerAsker stay(Answer::Cancel);
+    ScopedMessageSink guard(&messages, &stay);
     window.close();
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.mode(), TfmEditStations::Mode::New);

@@ -1,6 +1,7 @@
 #include "gui/editors/editor_window.h"
 
 #include "store/project_table_files.h"
+#include "util/messages.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>
@@ -129,11 +130,28 @@ void TEditorWindow::hideEvent(QHideEvent* event) {
 
 void TEditorWindow::closeEvent(QCloseEvent* event) {
     if (!browsing()) {
-        if (closeWhileEditing_ == CloseWhileEditing::Refuse) {
+        // Changes under way are saved or dropped as the user says; an edit without any just
+        // ends.
+        const bool changed = controls_.save && !controls_.save->isHidden();
+        if (closeWhileEditing_ == CloseWhileEditing::Refuse && changed) {
+            switch (AskQuestion(tr("Save changes?"), true)) {
+            case Answer::Yes:
+                controls_.save->click();
+                break;
+            case Answer::No:
+                cancelEditing();
+                break;
+            case Answer::Cancel:
+                break;
+            }
+        } else {
+            cancelEditing();
+        }
+        // A refused save, or Cancel, keeps the window with the edit.
+        if (!browsing()) {
             event->ignore();
             return;
         }
-        cancelEditing();
     }
     closing_ = true;
     QDialog::closeEvent(event);

@@ -54,8 +54,8 @@ protected:
     };
     void setControls(Controls controls);
 
-    // What closing the window does to an edit under way: refused (the user must save or
-    // cancel first) or the edit is dropped.
+    // What closing the window does to an edit under way: with changes, "Save changes?" asks
+    // whether to save them, drop them or stay (Refuse), or the edit is dropped (Discard).
     enum class CloseWhileEditing { Refuse, Discard };
     void setCloseWhileEditing(CloseWhileEditing rule) { closeWhileEditing_ = rule; }
 
