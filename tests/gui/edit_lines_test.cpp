@@ -274,11 +274,13 @@ TEST_F(LinesEditor, DeleteAsksThenRemovesStopsTimetablesAndColour) {
 TEST_F(LinesEditor, TheWindowClosesOnlyWhileBrowsing) {
     openForChange(QStringLiteral("2"));
     retype(QStringLiteral("Unsaved"));
-    FixedAnswerAsker stay(Answer::Cancel);
-    ScopedMessageSink guard(&messages, &stay);
-    window.close();
-    EXPECT_EQ(stay.questions, QStringList({"Save changes?"}));
-    EXPECT_TRUE(window.isVisible());
+    {
+        FixedAnswerAsker stay(Answer::Cancel);
+        ScopedMessageSink guard(&messages, &stay);
+        window.close();
+        EXPECT_EQ(stay.questions, QStringList({"Save changes?"}));
+        EXPECT_TRUE(window.isVisible());
+    }
     QTest::keyClick(name, Qt::Key_Escape);
     browsingOffered();
     EXPECT_EQ(LineIdByName(QStringLiteral("Unsaved")), -1);

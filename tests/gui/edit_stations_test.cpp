@@ -286,23 +286,27 @@ TEST_F(StationsEditor, ClosingWithChangesAsksWhetherToSaveThem) {
         test::clickOn(button("btNewStation"));
         const QString name = QStringLiteral("Closed %1").arg(int(c.answer));
         QTest::keyClicks(memo, name);
-        FixedAnswerAsker asker(c.answer);
-        ScopedMessageSink guard(&messages, &asker);
-        window.close();
-        EXPECT_EQ(asker.questions, QStringList({"Save changes?"}));
+        {
+            FixedAnswerAsker asker(c.answer);
+            ScopedMessageSink guard(&messages, &asker);
+            window.close();
+            EXPECT_EQ(asker.questions, QStringList({"Save changes?"}));
+        }
         EXPECT_EQ(window.isVisible(), !c.closed);
         EXPECT_EQ(StationIdByName(name) > 0, c.saved);
         if (!c.closed)
-            QTest::keyClick(memo, Qt::Key_Escape);
+            QTest::keyClick(memo, Qt::Key_Escape); // the fixture's Yes drops the changes
     }
 }
 
 TEST_F(StationsEditor, TheWindowClosesOnlyWhileBrowsing) {
     test::clickOn(button("btNewStation"));
     QTest::keyClicks(memo, QStringLiteral("Unsaved"));
-    FixedAnswerAsker stay(Answer::Cancel);
-    ScopedMessageSink guard(&messages, &stay);
-    window.close();
+    {
+        FixedAnswerAsker stay(Answer::Cancel);
+        ScopedMessageSink guard(&messages, &stay);
+        window.close();
+    }
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.mode(), TfmEditStations::Mode::New);
 

@@ -255,6 +255,23 @@ TEST_F(TimetableEditor, ARefusedEntryLeftByAnArrowKeepsHighlightAndCursorTogethe
     }
 }
 
+TEST_F(TimetableEditor, EscapeAsksBeforeDroppingChanges) {
+    editTimetable();
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_FALSE(offered(&window, "pTimeTableEdit")) << "nothing changed: Escape just closes";
+
+    editTimetable();
+    typeAndEnter("0600");
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        FixedAnswerAsker asker(answer);
+        ScopedMessageSink guard(&messageSink(), &asker);
+        QTest::keyClick(grid, Qt::Key_Escape);
+        EXPECT_EQ(asker.questions, QStringList({"Discard changes?"}));
+        EXPECT_EQ(offered(&window, "pTimeTableEdit"), answer == Answer::No);
+    }
+    EXPECT_EQ(LineConnectionIdOf(line, 1, 1), -1) << "nothing was saved";
+}
+
 TEST_F(TimetableEditor, OnlyAChangeOffersSaveChanges) {
     project.addTimetable(line, 1, 1, {a, b, c}, {{360, 365, 370}, {420, -1, 430}});
     editTimetable();

@@ -86,6 +86,10 @@ void TEditorWindow::markChanged() {
         controls_.save->show();
 }
 
+bool TEditorWindow::hasUnsavedChanges() const {
+    return controls_.save && !controls_.save->isHidden();
+}
+
 void TEditorWindow::hideSaveButton() {
     if (controls_.save)
         controls_.save->hide();
@@ -104,7 +108,9 @@ void TEditorWindow::reject() {
         return;
     }
     if (!browsing()) {
-        cancelEditing();
+        // Escape is easily pressed by mistake: changes go only when the user says so.
+        if (!hasUnsavedChanges() || AskQuestion(tr("Discard changes?")) == Answer::Yes)
+            cancelEditing();
         return;
     }
     escapeWhileBrowsing();
@@ -132,7 +138,7 @@ void TEditorWindow::closeEvent(QCloseEvent* event) {
     if (!browsing()) {
         // Changes under way are saved or dropped as the user says; an edit without any just
         // ends.
-        const bool changed = controls_.save && !controls_.save->isHidden();
+        const bool changed = hasUnsavedChanges();
         if (closeWhileEditing_ == CloseWhileEditing::Refuse && changed) {
             switch (AskQuestion(tr("Save changes?"), true)) {
             case Answer::Yes:

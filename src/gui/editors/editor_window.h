@@ -66,6 +66,8 @@ protected:
     // it at any time, a window with one only while editing.
     void markChanged();
     void hideSaveButton();
+    // The save button is offered: something changed since the edit began.
+    bool hasUnsavedChanges() const;
 
     // Escape or closing during an edit; a window that must tidy more than the base overrides
     // it and calls leaveEditing.
