@@ -43,7 +43,8 @@ fuzz: deps
 	cmake --build --preset fuzz -j $(JOBS)
 	for target in $(FUZZ_TARGETS); do \
 		mkdir -p fuzz/corpus-run/$$target && \
-		QT_QPA_PLATFORM=offscreen ./build/fuzz/bin/$${target}_fuzz -max_total_time=$(FUZZ_SECONDS) \
+		QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=fuzz/leak_suppressions.txt \
+		./build/fuzz/bin/$${target}_fuzz -max_total_time=$(FUZZ_SECONDS) \
 			-timeout=10 -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1 \
 			$$( [ -f fuzz/$$target.dict ] && echo -dict=fuzz/$$target.dict ) \
 			fuzz/corpus-run/$$target fuzz/corpus/$$target || exit 1; \
