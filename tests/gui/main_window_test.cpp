@@ -112,7 +112,7 @@ TEST_F(MainWindow, CancellingNewHidesTheWorkPanelButKeepsTheOpenProject) {
     main->FileNew();
     EXPECT_EQ(ProjectFile(), path);
     EXPECT_FALSE(offered("paWorkChoice"));
-    EXPECT_EQ(main->windowTitle(), "Ruvitrax Show:  Stadt.ppr");
+    EXPECT_TRUE(main->windowTitle().startsWith("Ruvitrax Show:  Stadt.ppr ("));
 }
 
 TEST_F(MainWindow, OpeningShowsTheWorkButtonsThatTheFilesAllow) {
@@ -152,7 +152,8 @@ TEST_F(MainWindow, OpeningShowsTheWorkButtonsThatTheFilesAllow) {
         };
         EXPECT_EQ(chooser.filtersSeen.last(), "Ruvitrax Projects (*.ppr)");
         EXPECT_EQ(ProjectFile(), path);
-        EXPECT_EQ(fresh->windowTitle(), QStringLiteral("Ruvitrax Show: ") + name + ".ppr");
+        EXPECT_TRUE(
+            fresh->windowTitle().startsWith(QStringLiteral("Ruvitrax Show: ") + name + ".ppr ("));
         EXPECT_TRUE(isOffered("sbEditProject"));
         EXPECT_TRUE(isOffered("sbEditStations"));
         EXPECT_EQ(isOffered("sbEditLines"), c.stations);
@@ -181,11 +182,38 @@ TEST_F(MainWindow, OpeningHidesTheStepsOfThePreviousProject) {
     EXPECT_FALSE(offered("sbTimeTableInformation"));
 }
 
-TEST_F(MainWindow, CaptionHasTwoBlanksAfterNewAndOneAfterOpening) {
+TEST_F(MainWindow, CaptionHasTwoBlanksAfterNewAndOneAfterOpeningAndNamesTheFolder) {
     const QString path = newProject(QStringLiteral("Stadt/Stadt.ppr"));
-    EXPECT_EQ(main->windowTitle(), "Ruvitrax Show:  Stadt.ppr");
+    const QString folder = QDir::toNativeSeparators(projects.filePath(QStringLiteral("Stadt")));
+    EXPECT_EQ(main->windowTitle(), "Ruvitrax Show:  Stadt.ppr (" + folder + ")");
     main->LoadProject(path);
-    EXPECT_EQ(main->windowTitle(), "Ruvitrax Show: Stadt.ppr");
+    EXPECT_EQ(main->windowTitle(), "Ruvitrax Show: Stadt.ppr (" + folder + ")");
+}
+
+TEST_F(MainWindow, TheFileMenuOffersTheProjectsOpenedLast) {
+    auto* recent = main->findChild<QMenu*>(QStringLiteral("miRecentProjects"));
+    ASSERT_TRUE(recent);
+    const auto entries = [recent] {
+        Q_EMIT recent->aboutToShow();
+        QStringList texts;
+        for (QAction* action : recent->actions())
+            texts.append(action->text() + (action->isEnabled() ? "" : " [off]"));
+        return texts;
+    };
+    EXPECT_EQ(entries(), QStringList({"(none yet) [off]"}));
+    const QString first = newProject(QStringLiteral("One/One.ppr"));
+    const QString second = newProject(QStringLiteral("Two/Two.ppr"));
+    main->LoadProject(first);
+    const QString one = QDir::toNativeSeparators(projects.filePath(QStringLiteral("One")));
+    const QString two = QDir::toNativeSeparators(projects.filePath(QStringLiteral("Two")));
+    EXPECT_EQ(entries(), QStringList({"&1 One.ppr (" + one + ")", "&2 Two.ppr (" + two + ")"}));
+
+    // Picking one opens it; one that is gone is greyed.
+    ASSERT_TRUE(QDir(projects.filePath(QStringLiteral("One"))).removeRecursively());
+    recent->actions().at(1)->trigger();
+    EXPECT_EQ(ProjectFile(), QFileInfo(second).absoluteFilePath());
+    EXPECT_EQ(entries(),
+              QStringList({"&1 Two.ppr (" + two + ")", "&2 One.ppr (" + one + ") [off]"}));
 }
 
 TEST_F(MainWindow, ProjectNamedAtStartIsOpened) {
@@ -197,7 +225,7 @@ TEST_F(MainWindow, ProjectNamedAtStartIsOpened) {
     EXPECT_EQ(ProjectFile(), QString());
     openStartProject(*fresh, {path});
     EXPECT_EQ(ProjectFile(), path);
-    EXPECT_EQ(fresh->windowTitle(), "Ruvitrax Show: Stadt.ppr");
+    EXPECT_TRUE(fresh->windowTitle().startsWith("Ruvitrax Show: Stadt.ppr ("));
 
     const QString missing = projects.filePath(QStringLiteral("missing.ppr"));
     openStartProject(*fresh, {missing});

@@ -5,6 +5,7 @@
 #include "gui/app/first_save_dlg.h"
 #include "gui/app/showinfo.h"
 #include "gui/app/update_prefs_form.h"
+#include "gui/app/update_settings.h"
 #include "gui/app/window_registry.h"
 #include "gui/help/manual_help.h"
 #include "gui/ui/control_texts.h"
@@ -23,6 +24,7 @@
 #include "store/unreadable_files.h"
 #include "store/web_loader.h"
 #include "util/messages.h"
+#include "util/recent_projects.h"
 #include "util/special_folders.h"
 #include "website/preview.h"
 #include "website/website_files.h"
@@ -266,6 +268,9 @@ void TfmMain::buildMenus() {
         addMenuItem(FileMenu, "OpenSampleProject", QStringLiteral("Beispielprojekt öffnen"));
     miImport = addActionItem(FileMenu, "miImport", aImport);
     miImport->setVisible(false);
+    RecentProjectsMenu = FileMenu->addMenu(tr("&Recent projects"));
+    RecentProjectsMenu->setObjectName(QStringLiteral("miRecentProjects"));
+    connect(RecentProjectsMenu, &QMenu::aboutToShow, this, &TfmMain::fillRecentProjects);
     FileMenu->addSeparator();
     FileExitItem = addMenuItem(FileMenu, "FileExitItem", QStringLiteral("&Beenden"),
                                QStringLiteral("Diese Anwendung beenden"));
@@ -418,7 +423,8 @@ void TfmMain::FileNew() {
 
     OpenDialog->fileName = absolutePath;
     offerProjectMenu(true);
-    setWindowTitle(progName_ + QStringLiteral(":  ") + QFileInfo(absolutePath).fileName());
+    setWindowTitle(ProjectWindowTitle(progName_ + QStringLiteral(":  "), absolutePath));
+    rememberProject(absolutePath);
     paWorkChoice->show();
     sbEditProject->setEnabled(true);
 }
@@ -446,7 +452,8 @@ void TfmMain::LoadProject(const QString& path) {
 
     SaveDialog->fileName = absolutePath;
     offerProjectMenu(true);
-    setWindowTitle(progName_ + QStringLiteral(": ") + QFileInfo(absolutePath).fileName());
+    setWindowTitle(ProjectWindowTitle(progName_ + QStringLiteral(": "), absolutePath));
+    rememberProject(absolutePath);
     sbEditStations->show();
     sbEditProject->show();
     sbEditLines->setVisible(projectFileExists(dir, "stations.ptf"));
@@ -458,6 +465,30 @@ void TfmMain::LoadProject(const QString& path) {
     offerWork(sbEditTimeTable, hasLineStations);
     offerWork(sbTimeTableInformation, hasLineStations);
     paWorkChoice->show();
+}
+
+void TfmMain::rememberProject(const QString& path) {
+    const std::unique_ptr<QSettings> settings = openProgramSettings();
+    WriteRecentProjects(*settings, WithRecentProject(ReadRecentProjects(*settings), path));
+}
+
+void TfmMain::fillRecentProjects() {
+    RecentProjectsMenu->clear();
+    const std::unique_ptr<QSettings> settings = openProgramSettings();
+    const QStringList recent = ReadRecentProjects(*settings);
+    if (recent.isEmpty())
+        RecentProjectsMenu->addAction(tr("(none yet)"))->setEnabled(false);
+    for (qsizetype i = 0; i < recent.size(); ++i) {
+        const QFileInfo file(recent[i]);
+        QAction* entry = RecentProjectsMenu->addAction(
+            QStringLiteral("&%1 %2 (%3)")
+                .arg(i + 1)
+                .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath())));
+        entry->setData(recent[i]);
+        // A project that is gone stays listed, greyed, rather than failing when picked.
+        entry->setEnabled(file.isFile());
+        connect(entry, &QAction::triggered, this, [this, path = recent[i]] { LoadProject(path); });
+    }
 }
 
 void TfmMain::stationsSaved() {

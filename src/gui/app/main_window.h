@@ -49,6 +49,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The project joins the File menu's recent projects.
+    void rememberProject(const QString& path);
+    void fillRecentProjects();
     void FormCreate();
     void FormShow();
     void GetProgInfo();
@@ -120,6 +123,7 @@ private:
     QPushButton* sbWebUpdate;
 
     QMenu* FileMenu;
+    QMenu* RecentProjectsMenu;
     QMenu* MIProject;
     QMenu* HelpMenu;
     QAction* FileNewItem;
