@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -249,9 +250,14 @@ TEST_F(TimetableEditor, ARefusedEntryLeftByAnArrowKeepsHighlightAndCursorTogethe
         EXPECT_EQ(course(c.course).value(1), "");
         EXPECT_EQ(grid->currentIndex(), cell(c.course, 1));
         EXPECT_EQ(grid->selectionModel()->selectedIndexes(), QModelIndexList({cell(c.course, 1)}));
+        auto* reason = child<QLabel>(&window, "lRefused");
+        EXPECT_TRUE(reason->isVisible());
+        EXPECT_TRUE(reason->text().startsWith("\"abc\" was refused"))
+            << reason->text().toStdString();
         typeAndEnter("0700");
         EXPECT_EQ(course(c.course).value(1), "07:00")
             << "the next typing lands where the highlight is";
+        EXPECT_FALSE(reason->isVisible());
     }
 }
 

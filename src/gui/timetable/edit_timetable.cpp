@@ -141,6 +141,12 @@ TfmEditTimeTable::TfmEditTimeTable(QWidget* parent) : TEditorWindow(parent) {
     edit->setContentsMargins(0, 0, 0, 0);
     edit->addLayout(tools);
     edit->addWidget(sgTimeTable, 1);
+    lRefused = new QLabel(pTimeTableEdit);
+    lRefused->setObjectName(QStringLiteral("lRefused"));
+    lRefused->setWordWrap(true);
+    lRefused->setStyleSheet(QStringLiteral("color: #b00000"));
+    lRefused->hide();
+    edit->addWidget(lRefused);
     edit->addLayout(makeButtonRow({btSave, btCancel}, true));
     auto* columns = new QVBoxLayout;
     columns->addLayout(choice);
@@ -263,9 +269,12 @@ int TfmEditTimeTable::currentCourse() const {
 bool TfmEditTimeTable::commitPendingCell() {
     sgTimeTable->commitTyping();
     const std::optional<std::pair<int, int>> typed = session_.typingCell();
-    if (!session_.commitTyping(prjParams().MaxDriveMinutes).refused)
+    const QString text =
+        typed ? session_.model().grid().text(typed->first, typed->second).trimmed() : QString();
+    const bool refused = session_.commitTyping(prjParams().MaxDriveMinutes).refused;
+    showRefusal(refused, text);
+    if (!refused)
         return true;
-    QApplication::beep();
     moveTo(typed->first, typed->second);
     return false;
 }
@@ -274,14 +283,30 @@ void TfmEditTimeTable::cellLeft(const QModelIndex& left, bool byEnter) {
     const int course = TimetableGridModel::courseOf(left);
     if (course < 0)
         return;
+    const QString typed = session_.model().grid().text(course, left.row()).trimmed();
     const TimetableEditSession::Leave leave =
         session_.leaveCell(course, left.row(), prjParams().MaxDriveMinutes, byEnter);
-    if (leave.refused)
-        QApplication::beep();
+    showRefusal(leave.refused, typed);
     if (leave.stay)
         moveTo(course, left.row());
     else if (leave.nextCourse)
         moveTo(*leave.nextCourse, 0);
+}
+
+void TfmEditTimeTable::showRefusal(bool refused, const QString& typed) {
+    // A cell that silently takes back its text leaves the user guessing what went wrong.
+    if (!refused) {
+        lRefused->hide();
+        return;
+    }
+    QApplication::beep();
+    lRefused->setText(tr("\"%1\" was refused and the cell keeps its text from before. Type a "
+                         "time (0750, 7.50 or 7.5), minutes alone for the next such minute after "
+                         "the time above (5), minutes after the time above (+4), =N to follow "
+                         "course N, or an interval "
+                         "(a10 or 10min); Help lists them all.")
+                          .arg(typed));
+    lRefused->show();
 }
 
 void TfmEditTimeTable::btSaveClick() {

@@ -51,6 +51,8 @@ private:
     // Judges the cell being typed in before a button acts on the grid; false when it was
     // refused (the old text is back, the cell selected) and the button must not act.
     bool commitPendingCell();
+    // Beeps and says why an entry was refused, or clears the last reason.
+    void showRefusal(bool refused, const QString& typed);
     void cellLeft(const QModelIndex& left, bool byEnter);
     void moveTo(int course, int position);
     int currentCourse() const;
@@ -77,6 +79,7 @@ private:
     QPushButton* btHelp;
     TimetableGridView* sgTimeTable;
     QPushButton* btSave;
+    QLabel* lRefused; // why the last entry was refused
     QPushButton* btCancel;
     QPushButton* btClose;
 };
