@@ -13,6 +13,7 @@ int runInfoCommand(const QStringList& args, std::FILE* out);
 int runQueryCommand(const QStringList& args, std::FILE* out);
 int runGenerateCommand(const QStringList& args, std::FILE* out);
 int runImportGtfsCommand(const QStringList& args, std::FILE* out);
+int runExportGtfsCommand(const QStringList& args, std::FILE* out);
 int runTimetableCommand(const QStringList& args, std::FILE* out);
 int runWebsiteCommand(const QStringList& args, std::FILE* out);
 int runRepairCommand(const QStringList& args, std::FILE* out);

@@ -2,6 +2,7 @@
 
 #include "gtfs/feed_import.h"
 #include "gtfs/feed_source.h"
+#include "gtfs/station_walks.h"
 #include "store/project_paths.h"
 #include "store/web_loader.h"
 #include "util/kill_point.h"
@@ -27,8 +28,10 @@ void printUsage() {
                  "usage: ruvitrax import-gtfs FEED(.zip|FOLDER) OUT/NAME.ppr "
                  "[--week-of YYYY-MM-DD] [--route-type N...] [--agency ID]\n"
                  "       [--max-frequency-trips N]   runs taken from one frequencies.txt "
-                 "row (default %d)\n",
-                 gtfs::ImportOptions::kManyFrequencyTrips);
+                 "row (default %d)\n"
+                 "       [--walk-radius METRES]      walks between stations closer than "
+                 "that, at %g metres a minute\n",
+                 gtfs::ImportOptions::kManyFrequencyTrips, gtfs::kWalkMetresPerMinute);
 }
 
 bool isNumber(const QString& text) {
@@ -78,6 +81,16 @@ bool parse(const QStringList& args, ImportArguments& a) {
                 std::fprintf(stderr,
                              "ruvitrax import-gtfs: --max-frequency-trips needs a whole number "
                              "from 1\n");
+                return false;
+            }
+        } else if (arg == QLatin1String("--walk-radius")) {
+            bool ok = false;
+            a.options.walkRadiusMetres = i + 1 < args.size() ? args[++i].toDouble(&ok) : 0;
+            if (!ok || !(a.options.walkRadiusMetres > 0) ||
+                a.options.walkRadiusMetres > gtfs::kWalkMetresPerMinute * kLongestWalk) {
+                std::fprintf(stderr,
+                             "ruvitrax import-gtfs: --walk-radius needs metres from 1 to %g\n",
+                             gtfs::kWalkMetresPerMinute * kLongestWalk);
                 return false;
             }
         } else if (arg == QLatin1String("--agency")) {
@@ -244,6 +257,8 @@ int runImportGtfsCommand(const QStringList& args, std::FILE* out) {
     if (summary.week.isValid())
         std::fprintf(out, "week for calendar_dates.txt: %s\n",
                      qPrintable(summary.week.toString(Qt::ISODate)));
+    std::fprintf(out, "stations with places: %d\n", summary.places);
+    std::fprintf(out, "walks: %d\n", summary.walks);
     std::fprintf(out, "warnings: %d\n", summary.warnings.total());
     return 0;
 }

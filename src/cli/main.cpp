@@ -42,8 +42,13 @@ void printUsage(std::FILE* to) {
                  "                 write a synthetic project with timetables into an empty\n"
                  "                 folder; the same arguments give the same files\n"
                  "  import-gtfs FEED(.zip|FOLDER) OUT/NAME.ppr [--week-of YYYY-MM-DD]\n"
-                 "        [--route-type N...] [--agency ID]\n"
+                 "        [--route-type N...] [--agency ID] [--walk-radius METRES]\n"
                  "                 turn a GTFS feed into a new project in an empty folder\n"
+                 "  export-gtfs NAME.ppr OUT.zip --start YYYY-MM-DD --end YYYY-MM-DD\n"
+                 "        [--agency-name TEXT] [--agency-url URL] [--timezone ZONE]\n"
+                 "        [--route-type N]\n"
+                 "                 write the project's timetables as a GTFS feed; every\n"
+                 "                 station a timetable serves needs a place\n"
                  "  timetable export NAME.ppr --line NAME --day GROUP --direction 1|2\n"
                  "        [--out FILE.csv]\n"
                  "  timetable import NAME.ppr FILE.csv --line NAME --day GROUP\n"
@@ -114,6 +119,8 @@ int main(int argc, char** argv) {
         return ruvitrax::cli::runGenerateCommand(args, stdout);
     if (command == QLatin1String("import-gtfs"))
         return ruvitrax::cli::runImportGtfsCommand(args, stdout);
+    if (command == QLatin1String("export-gtfs"))
+        return ruvitrax::cli::runExportGtfsCommand(args, stdout);
     if (command == QLatin1String("timetable"))
         return ruvitrax::cli::runTimetableCommand(args, stdout);
     if (command == QLatin1String("website"))

@@ -124,7 +124,8 @@ TEST(CliImportGtfs, SummaryOnStandardOutputAndWarningsOnStandardError) {
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("project: %1\nstations: 3\nlines: 1\nday groups: 1\n"
                                       "timetables: 1\ntrips: 2 (0 of them in interval rows)\n"
-                                      "week for calendar_dates.txt: 2026-01-05\nwarnings: 1\n")
+                                      "week for calendar_dates.txt: 2026-01-05\n"
+                                      "stations with places: 0\nwalks: 0\nwarnings: 1\n")
                            .arg(project));
     EXPECT_EQ(run.err, "warning: stop times after 47:59 left out: 1 (first: trip \"later\")\n");
     // The viewer page names the project's own folder.

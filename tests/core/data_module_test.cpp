@@ -38,7 +38,7 @@ FieldValue sampleValue(const FieldDef& field, int row, int column) {
 
 TEST(DataModule, HasAllTablesWithTheirFieldsAndIndexes) {
     Tdm1 dm;
-    EXPECT_EQ(dm.allTables().size(), 23u);
+    EXPECT_EQ(dm.allTables().size(), 25u); // the 23 of every project and our own two
     EXPECT_EQ(dm.cdsLineMapPrefs.fieldCount(), 85);
     EXPECT_EQ(dm.cdsLineMapPrefs.fieldAt(0).name, "LineMapID");
     EXPECT_EQ(dm.cdsLineMapPrefs.fieldAt(36).name, "StationFontCharset");

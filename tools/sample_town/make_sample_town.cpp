@@ -12,6 +12,7 @@
 #include "store/project_paths.h"
 #include "store/project_savers.h"
 #include "store/station_edits.h"
+#include "store/station_places.h"
 #include "timetable/intervals.h"
 #include "timetable/network_cascades.h"
 #include "timetable/timetable_files.h"
@@ -23,6 +24,7 @@
 #include <QHash>
 
 #include <cstdio>
+#include <map>
 
 using namespace ruvitrax;
 
@@ -55,6 +57,23 @@ TripValues run(int start, const QList<int>& offsets) {
     for (int offset : offsets)
         values.push_back(start + offset);
     return values;
+}
+
+// Lindenau lies where its map says: one map pixel is about 5.5 metres, north up. Stations the
+// map does not show (no line serves them) have no place.
+bool placeStationsAsOnTheMap() {
+    Table& placed = dm1().cdsLineMapStations;
+    placed.open();
+    std::map<int, StationPlace> places;
+    for (placed.first(); !placed.eof(); placed.next())
+        places.emplace(
+            int(placed.fieldByName("StationID").asInteger()),
+            StationPlace{51.3 - 0.00005 * double(placed.fieldByName("YPos").asInteger()),
+                         12.3 + 0.00008 * double(placed.fieldByName("XPos").asInteger())});
+    for (const auto& [station, place] : places)
+        if (!SetStationPlace(station, place))
+            return false;
+    return !places.empty();
 }
 
 TripValues intervalRow(int intervalId, qsizetype positions) {
@@ -196,7 +215,7 @@ bool build(const QString& folder) {
                 return false;
         }
     }
-    if (!BuildSampleTownMap())
+    if (!BuildSampleTownMap() || !placeStationsAsOnTheMap())
         return false;
     // No webloader.htm in the repository: it names the folders of this machine (saving the
     // project options wrote it). The build and the install write it where the sample lands.

@@ -171,6 +171,14 @@ void fillStationsAndLines(const NetworkShape& shape, const std::vector<Generated
     dm.cdsStations.open();
     for (int s = 0; s < shape.stations; ++s)
         dm.cdsStations.appendValues({FieldValue(qint64(s + 1)), FieldValue(stationName(s))});
+    // The town's grid about 500 metres a step, so that a feed exported from it has places.
+    const int width = std::max(1, int(std::ceil(std::sqrt(double(shape.stations)))));
+    dm.cdsStationPlaces.createEmpty();
+    for (int s = 0; s < shape.stations; ++s)
+        dm.cdsStationPlaces.appendValues({FieldValue(qint64(s + 1)),
+                                          FieldValue(50.0 - 0.0045 * (s / width)),
+                                          FieldValue(10.0 + 0.007 * (s % width))});
+    dm.cdsStationPlaces.close();
     dm.cdsLines.open();
     dm.cdsLineStations.open();
     for (size_t l = 0; l < lines.size(); ++l) {
@@ -327,7 +335,8 @@ bool GenerateNetwork(const NetworkShape& shape, const QString& projectFile, QStr
 
     QList<int> connectionIds;
     bool ok = writeTimetables(shape, lines, random, connectionIds, error);
-    ok = ok && SaveStations() && SaveLines() && SaveLineStations() && SaveLineConnections() &&
+    ok = ok && SaveStations() && SaveStationPlaces() && SaveLines() && SaveLineStations() &&
+         SaveLineConnections() &&
          SavePtfTable(projectFilePath(QStringLiteral("intervals.ptf")), dm1().cdsIntervals);
     if (!ok) {
         if (error && error->isEmpty())

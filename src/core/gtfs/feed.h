@@ -21,9 +21,21 @@ struct FeedStop {
     std::string id;
     QString name;
     QString code;
-    QString description; // stop_desc
-    QString platform;    // platform_code
-    int parent = -1;     // index of the parent station, -1 when none
+    QString description;   // stop_desc
+    QString platform;      // platform_code
+    int parent = -1;       // index of the parent station, -1 when none
+    bool hasPlace = false; // stop_lat and stop_lon given and in range
+    double latitude = 0;
+    double longitude = 0;
+    int csvLine = 0;
+};
+
+// A row of transfers.txt between two stops.
+struct FeedTransfer {
+    int fromStop = -1;
+    int toStop = -1;
+    int type = 0;        // transfer_type, 0 when empty
+    int minSeconds = -1; // min_transfer_time, -1 when empty
     int csvLine = 0;
 };
 
@@ -90,6 +102,7 @@ struct Feed {
     std::vector<int> tripStopTimes;
     std::vector<FeedService> services;
     std::vector<FeedFrequency> frequencies;
+    std::vector<FeedTransfer> transfers;
     // The first and last day any service runs (from calendar.txt and calendar_dates.txt).
     QDate firstDate, lastDate;
 };

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -141,20 +142,29 @@ bool GenerateFeed(const FeedShape& shape, const QString& folder, QString* error)
     // Every seventh stop is a station with two platforms, one for each direction.
     auto hasPlatforms = [](int s) { return s % 7 == 3; };
     {
-        FeedFile stops(path("stops.txt"), "stop_id,stop_name,parent_station,location_type\n");
+        FeedFile stops(path("stops.txt"),
+                       "stop_id,stop_name,parent_station,location_type,stop_lat,stop_lon\n");
         std::string& out = stops.buffer();
+        // The grid about 450 metres a step; platforms stand where their station does.
+        auto place = [&](int s) {
+            char text[64];
+            std::snprintf(text, sizeof text, ",%.6f,%.6f", 48.0 - 0.004 * (s / grid.width),
+                          11.0 + 0.006 * (s % grid.width));
+            return std::string(text);
+        };
         for (int s = 0; s < shape.stops; ++s) {
             const std::string name = "Stop " + std::to_string(s + 1);
             if (hasPlatforms(s)) {
-                out += "st" + std::to_string(s) + "," + name + ",,1";
+                out += "st" + std::to_string(s) + "," + name + ",,1" + place(s);
                 stops.line();
                 for (int p = 1; p <= 2; ++p) {
                     out += "s" + std::to_string(s) + "p" + std::to_string(p) + "," + name +
-                           " Platform " + std::to_string(p) + ",st" + std::to_string(s) + ",0";
+                           " Platform " + std::to_string(p) + ",st" + std::to_string(s) + ",0" +
+                           place(s);
                     stops.line();
                 }
             } else {
-                out += "s" + std::to_string(s) + "," + name + ",,0";
+                out += "s" + std::to_string(s) + "," + name + ",,0" + place(s);
                 stops.line();
             }
         }

@@ -4,6 +4,7 @@
 #include "gtfs/feed_source.h"
 #include "gtfs/line_sequences.h"
 #include "gtfs/minute_rounding.h"
+#include "gtfs/station_walks.h"
 #include "gtfs/timetable_rows.h"
 #include "store/data_module.h"
 #include "store/project_choices.h"
@@ -121,6 +122,7 @@ private:
     QString routeName(int route, const std::map<int, std::vector<int>>& importedRoutes);
     void nameStations();
     void addRuns();
+    void addPlacesAndWalks();
     bool writeProject(const QString& projectFile, QString* error);
 
     const ImportOptions& options_;
@@ -579,6 +581,33 @@ void FeedImport::addRuns() {
     }
 }
 
+void FeedImport::addPlacesAndWalks() {
+    std::vector<int> stationOfStop(feed_.stops.size());
+    for (size_t s = 0; s < feed_.stops.size(); ++s)
+        stationOfStop[s] = stationOf(int(s));
+    const std::map<int, StationPlace> places = stationPlaces(feed_, stationOfStop);
+    Table& placeTable = dm1().cdsStationPlaces;
+    placeTable.createEmpty();
+    for (const auto& [station, place] : places) {
+        if (stationIds_[size_t(station)] == 0)
+            continue;
+        placeTable.appendValues({FieldValue(qint64(stationIds_[size_t(station)])),
+                                 FieldValue(place.latitude), FieldValue(place.longitude)});
+        ++summary_.places;
+    }
+    placeTable.close();
+    Table& walkTable = dm1().cdsWalks;
+    walkTable.createEmpty();
+    for (const Walk& walk : stationWalks(feed_, stationOfStop, stationIds_, places,
+                                         options_.walkRadiusMetres, summary_.warnings)) {
+        walkTable.appendValues({FieldValue(qint64(walk.fromStation)),
+                                FieldValue(qint64(walk.toStation)),
+                                FieldValue(qint64(walk.minutes))});
+        ++summary_.walks;
+    }
+    walkTable.close();
+}
+
 bool FeedImport::writeProject(const QString& projectFile, QString* error) {
     auto failed = [&](const QString& what) {
         if (error)
@@ -594,6 +623,7 @@ bool FeedImport::writeProject(const QString& projectFile, QString* error) {
     summary_.dayGroups = int(dayGroupDays_.size());
 
     nameStations();
+    addPlacesAndWalks();
     dm.cdsLines.open();
     dm.cdsLineStations.open();
     dm.cdsLineGraphic.open();
@@ -664,7 +694,9 @@ bool FeedImport::writeProject(const QString& projectFile, QString* error) {
     choices.exactSearch = true;
     const bool written = SaveDayGroups() && SaveStations() && SaveLines() && SaveLineStations() &&
                          SaveLineGraphic() && SaveLineConnections() &&
-                         StoreDistanceSections(sections) && SaveProjectChoices(choices);
+                         StoreDistanceSections(sections) && SaveProjectChoices(choices) &&
+                         (summary_.places == 0 || SaveStationPlaces()) &&
+                         (summary_.walks == 0 || SaveWalks());
     if (!written)
         return failed(QStringLiteral("the project files cannot be written into %1")
                           .arg(QFileInfo(projectFile).absolutePath()));
@@ -680,9 +712,6 @@ bool FeedImport::run(const QString& feedPath, const QString& projectFile, QStrin
     };
     if (!ReadFeed(source, options_.filter, feed_, summary_.warnings, error, readProgress))
         return false;
-    if (source.hasFile(QStringLiteral("transfers.txt")))
-        summary_.warnings.add(QStringLiteral("transfers.txt not used: every change takes at "
-                                             "least one minute at one station"));
     report(QStringLiteral("building lines"), 0);
     chooseDayGroups();
     collectTrips();

@@ -19,6 +19,9 @@ struct ImportOptions {
     // warning. A row of every second over two days would otherwise be 172,800 trips.
     int maxTripsPerFrequency = kManyFrequencyTrips;
     static constexpr int kManyFrequencyTrips = 10'000; // more from one row is warned about
+    // Stations closer than this (metres, straight line) get walks both ways; 0: only the walks
+    // of transfers.txt.
+    double walkRadiusMetres = 0;
 };
 
 struct ImportSummary {
@@ -28,6 +31,8 @@ struct ImportSummary {
     int timetables = 0;
     int trips = 0;         // every run, also those that interval rows stand for
     int intervalTrips = 0; // the runs that interval rows stand for
+    int places = 0;        // stations with a place
+    int walks = 0;         // walks between stations, each direction counted
     QDate week;            // the Monday of the week used for calendar_dates.txt
     ImportWarnings warnings;
 };

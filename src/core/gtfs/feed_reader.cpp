@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace ruvitrax::gtfs {
 
@@ -82,7 +83,8 @@ public:
 
     bool run() {
         return readAgencies() && readStops() && readRoutes() && readCalendar() &&
-               readCalendarDates() && readTrips() && readStopTimes() && readFrequencies();
+               readCalendarDates() && readTrips() && readStopTimes() && readFrequencies() &&
+               readTransfers();
     }
     QString error;
 
@@ -150,7 +152,8 @@ private:
         CsvTable& t = file.table();
         const int id = t.column("stop_id"), name = t.column("stop_name"),
                   code = t.column("stop_code"), parent = t.column("parent_station"),
-                  description = t.column("stop_desc"), platform = t.column("platform_code");
+                  description = t.column("stop_desc"), platform = t.column("platform_code"),
+                  latitude = t.column("stop_lat"), longitude = t.column("stop_lon");
         std::vector<std::string> parents;
         while (file.next()) {
             FeedStop stop;
@@ -162,6 +165,7 @@ private:
             stop.description = t.text(description).simplified();
             stop.platform = t.text(platform).simplified();
             stop.csvLine = t.line();
+            readPlace(t, latitude, longitude, stop);
             if (!stopIndex_.emplace(stop.id, int(feed_.stops.size())).second)
                 return fail(t,
                             QStringLiteral("stop_id %1 appears twice").arg(quotedValue(stop.id)));
@@ -183,6 +187,28 @@ private:
             feed_.stops[s].parent = p;
         }
         return true;
+    }
+
+    // A stop without a usable place (a generic node, an entrance left blank) loses nothing a
+    // journey needs: the station takes its place from its other stops or has none.
+    void readPlace(CsvTable& t, int latitude, int longitude, FeedStop& stop) {
+        const std::string_view lat = t.value(latitude), lon = t.value(longitude);
+        if (lat.empty() && lon.empty())
+            return;
+        double y = 0, x = 0;
+        const auto parse = [](std::string_view text, double& value) {
+            const char* end = text.data() + text.size();
+            const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+            return ec == std::errc() && ptr == end && !text.empty() && std::isfinite(value);
+        };
+        if (!parse(lat, y) || !parse(lon, x) || y < -90 || y > 90 || x < -180 || x > 180) {
+            warnings_.add(QStringLiteral("stops with a bad stop_lat or stop_lon given no place"),
+                          t.where());
+            return;
+        }
+        stop.hasPlace = true;
+        stop.latitude = y;
+        stop.longitude = x;
     }
 
     bool routeWanted(const FeedRoute& route) const {
@@ -461,6 +487,43 @@ private:
             }
             if (feed_.trips[size_t(f.trip)].included)
                 feed_.frequencies.push_back(f);
+        }
+        return finish(t);
+    }
+
+    // transfers.txt is optional and only says where passengers may walk: a row naming a stop
+    // the feed does not have, or a type or time that cannot be read, is passed over.
+    bool readTransfers() {
+        FileReader file(source_, QStringLiteral("transfers.txt"), progress_);
+        if (!openTable(file, false, {}))
+            return false;
+        if (!file.present())
+            return true;
+        CsvTable& t = file.table();
+        const int from = t.column("from_stop_id"), to = t.column("to_stop_id"),
+                  type = t.column("transfer_type"), minTime = t.column("min_transfer_time");
+        while (file.next()) {
+            FeedTransfer transfer;
+            transfer.fromStop = lookup(stopIndex_, t.value(from));
+            transfer.toStop = lookup(stopIndex_, t.value(to));
+            if (transfer.fromStop < 0 || transfer.toStop < 0) {
+                if (!t.value(from).empty() || !t.value(to).empty())
+                    warnings_.add(QStringLiteral("transfers between stops not in stops.txt "
+                                                 "left out"),
+                                  t.where());
+                continue;
+            }
+            const std::string_view typeText = t.value(type), timeText = t.value(minTime);
+            if ((!typeText.empty() && !parseInteger(typeText, transfer.type)) ||
+                (!timeText.empty() &&
+                 (!parseInteger(timeText, transfer.minSeconds) || transfer.minSeconds < 0))) {
+                warnings_.add(QStringLiteral("transfers with a bad transfer_type or "
+                                             "min_transfer_time left out"),
+                              t.where());
+                continue;
+            }
+            transfer.csvLine = t.line();
+            feed_.transfers.push_back(transfer);
         }
         return finish(t);
     }

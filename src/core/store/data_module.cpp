@@ -382,6 +382,25 @@ const QHash<QString, TableDefinition>& definitions() {
               index("idxLineID", "LineID"),
               index("idxMapLinePosition", "LineMapID; LineID; Position"),
           }}},
+        {QStringLiteral("cdsStationPlaces"),
+         {{
+              {QStringLiteral("StationID"), FieldType::Integer, 0},
+              {QStringLiteral("Latitude"), FieldType::Float, 0},
+              {QStringLiteral("Longitude"), FieldType::Float, 0},
+          },
+          {
+              index("idxStationID", "StationID", true),
+          }}},
+        {QStringLiteral("cdsWalks"),
+         {{
+              {QStringLiteral("FromStationID"), FieldType::Integer, 0},
+              {QStringLiteral("ToStationID"), FieldType::Integer, 0},
+              {QStringLiteral("Minutes"), FieldType::Integer, 0},
+          },
+          {
+              index("idxFromTo", "FromStationID;ToStationID", true),
+              index("idxToStationID", "ToStationID"),
+          }}},
     };
     return defs;
 }
@@ -432,7 +451,9 @@ std::array<Table*, Tdm1::kTableCount> Tdm1::allTables() {
             &cdsLineMapIndividualMultiStationPrefs,
             &cdsLineMapLineTextVisible,
             &cdsLineMapLineTextColor,
-            &cdsLineMapLineTextOffset};
+            &cdsLineMapLineTextOffset,
+            &cdsStationPlaces,
+            &cdsWalks};
 }
 
 Tdm1& dm1() {

@@ -38,8 +38,11 @@ public:
     Table cdsLineMapLineTextVisible{QStringLiteral("cdsLineMapLineTextVisible")};
     Table cdsLineMapLineTextColor{QStringLiteral("cdsLineMapLineTextColor")};
     Table cdsLineMapLineTextOffset{QStringLiteral("cdsLineMapLineTextOffset")};
+    // Tables of our own beside the 23 every project has; their files are optional.
+    Table cdsStationPlaces{QStringLiteral("cdsStationPlaces")};
+    Table cdsWalks{QStringLiteral("cdsWalks")};
 
-    static constexpr int kTableCount = 23;
+    static constexpr int kTableCount = 25;
     // Every table in definition order.
     std::array<Table*, kTableCount> allTables();
 

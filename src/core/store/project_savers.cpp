@@ -46,6 +46,12 @@ bool SaveLineConnections() {
 bool SaveLineGraphic() {
     return save(&Tdm1::cdsLineGraphic);
 }
+bool SaveStationPlaces() {
+    return save(&Tdm1::cdsStationPlaces);
+}
+bool SaveWalks() {
+    return save(&Tdm1::cdsWalks);
+}
 bool SaveLineMaps() {
     return save(&Tdm1::cdsLineMaps);
 }

@@ -32,6 +32,10 @@ bool SaveLineMapLineTextVisible();
 bool SaveLineMapLineTextColor();
 bool SaveLineMapLineTextOffset();
 
+// The optional tables of station places and walks between stations.
+bool SaveStationPlaces();
+bool SaveWalks();
+
 // File names of the per-map files.
 QString mapStationsFileName(int mapID);
 QString mapStationPrefsFileName(int mapID);

@@ -89,6 +89,11 @@ const TableFile kTableFiles[] = {
     {.table = &Tdm1::cdsLineMapIndividualMultiStationPrefs, .fileName = "lmimsp_%1.ptf",
      .place = Place::PerMap, .missing = Missing::Empty, .loadMessage = kMapFileUnreadable,
      .writeIndex = "idxStationID", .emptyWhenUnreadable = true, .migrateKeys = true},
+    // Our own tables: a project without them has no places and no walks.
+    {.table = &Tdm1::cdsStationPlaces, .fileName = "station_places.ptf",
+     .missing = Missing::Empty, .loadMessage = kFileNotFound, .writeIndex = "idxStationID"},
+    {.table = &Tdm1::cdsWalks, .fileName = "walks.ptf", .missing = Missing::Empty,
+     .loadMessage = kFileNotFound, .writeIndex = "idxFromTo"},
 };
 // clang-format on
 

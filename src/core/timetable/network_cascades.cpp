@@ -6,6 +6,7 @@
 #include "store/project_savers.h"
 #include "store/project_table_files.h"
 #include "store/ptf_table_io.h"
+#include "store/station_places.h"
 #include "timetable/timetable_files.h"
 #include "util/messages.h"
 
@@ -262,7 +263,8 @@ bool RemoveStationFromNetwork(int stationId) {
 }
 
 bool DeleteStationEverywhere(int stationId) {
-    if (refuseUnreadableTables({&Tdm1::cdsStations}) || !RemoveStationFromNetwork(stationId))
+    if (refuseUnreadableTables({&Tdm1::cdsStations, &Tdm1::cdsStationPlaces, &Tdm1::cdsWalks}) ||
+        !RemoveStationFromNetwork(stationId))
         return false;
     Table& st = dm1().cdsStations;
     st.open();
@@ -273,7 +275,7 @@ bool DeleteStationEverywhere(int stationId) {
     }
     st.remove();
     st.close();
-    if (!SaveStations())
+    if (!SaveStations() || !RemoveStationPlaceAndWalks(stationId))
         return false;
     return RemoveStationFromMaps(stationId);
 }
