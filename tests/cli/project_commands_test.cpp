@@ -35,7 +35,9 @@ const char* const kTables[] = {"cdsStations",
                                "cdsLineMapIndividualMultiStationPrefs",
                                "cdsLineMapLineTextVisible",
                                "cdsLineMapLineTextColor",
-                               "cdsLineMapLineTextOffset"};
+                               "cdsLineMapLineTextOffset",
+                               "cdsStationPlaces",
+                               "cdsWalks"};
 
 } // namespace
 
@@ -79,20 +81,20 @@ TEST(CliInfo, PrintsNameLastSaveRowCountsAndTheMessagesOfTheLoad) {
     const CliResult run = runRuvitrax({"info", ppr});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 2 + 23 + 1) << run.out.toStdString();
+    ASSERT_EQ(lines.size(), 2 + 25 + 1) << run.out.toStdString();
     EXPECT_EQ(lines[0], QString("project Stadt.ppr"));
     EXPECT_TRUE(QRegularExpression("^LastSave \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$")
                     .match(lines[1])
                     .hasMatch())
         << lines[1].toStdString();
-    for (int t = 0; t < 23; ++t)
+    for (int t = 0; t < 25; ++t)
         EXPECT_TRUE(lines[2 + t].startsWith(QString(kTables[t]) + ' '))
             << lines[2 + t].toStdString();
     EXPECT_EQ(lines[2], QString("cdsStations 2"));
     EXPECT_EQ(lines[3], QString("cdsLines 0"));
     EXPECT_EQ(lines[6], QString("cdsDayGroups 3"));
     EXPECT_EQ(lines[11], QString("cdsProject 1"));
-    EXPECT_EQ(lines[25], QString("message: Line-file lines.ptf not found"));
+    EXPECT_EQ(lines[27], QString("message: Line-file lines.ptf not found"));
 }
 
 TEST(CliInfo, WritesNothingIntoTheProjectFolder) {
