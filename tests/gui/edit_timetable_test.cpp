@@ -290,6 +290,14 @@ TEST_F(TimetableEditor, OnlyAChangeOffersSaveChanges) {
     EXPECT_FALSE(offered(&window, "btSave"));
     type("4");
     EXPECT_TRUE(offered(&window, "btSave")) << "a key typed";
+    // Typing taken back by a refusal, or a step undone, leaves nothing to save.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    typeAndEnter("x");
+    EXPECT_FALSE(offered(&window, "btSave")) << "refused";
+    typeAndEnter("0500");
+    EXPECT_TRUE(offered(&window, "btSave"));
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(offered(&window, "btSave")) << "undone";
 }
 
 TEST(TimetableEditorHelp, ColumnsShareTheWidthAndShowTheirTextsWhenShownAndResized) {

@@ -147,6 +147,7 @@ void TimetableEditSession::open(const TimetableSelection& selection,
     typing_.reset();
     passUnchecked_.reset();
     open_ = true;
+    openIndex_ = undoStack_.index();
 }
 
 void TimetableEditSession::close() {
@@ -317,6 +318,10 @@ TimetableStoreResult TimetableEditSession::store() {
         saved_ = std::pair(selection_, model_.grid());
     }
     return result;
+}
+
+bool TimetableEditSession::hasChanges() const {
+    return typing_.has_value() || undoStack_.index() != openIndex_;
 }
 
 bool TimetableEditSession::dropTyping() {

@@ -66,6 +66,8 @@ public:
     TimetableStoreResult store();
     // Drops the pending typing of a cell (Undo while typing); false when there was none.
     bool dropTyping();
+    // Something was typed, or a step done, since the timetable was opened (and not undone).
+    bool hasChanges() const;
 
 private:
     void pushTexts(const QList<CellText>& after, const QString& what);
@@ -78,6 +80,7 @@ private:
     TimetableSelection selection_;
     int lineConnectionId_ = -1;
     bool open_ = false;
+    int openIndex_ = 0; // the undo stack's place when the timetable was opened
 
     // The cell being typed in and its text from before.
     struct Typing {

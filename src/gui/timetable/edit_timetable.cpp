@@ -195,7 +195,7 @@ TfmEditTimeTable::TfmEditTimeTable(QWidget* parent) : TEditorWindow(parent) {
     // the cursor rewrites a cell to the text it had and changes nothing.
     session_.onTyped = [this] { markChanged(); };
     sgTimeTable->onEditorTyped = [this] { markChanged(); };
-    connect(&session_.undoStack(), &QUndoStack::indexChanged, this, [this] { markChanged(); });
+    connect(&session_.undoStack(), &QUndoStack::indexChanged, this, [this] { offerSaving(); });
 
     sgTimeTable->onLeave = [this](const QModelIndex& left, bool byEnter) {
         cellLeft(left, byEnter);
@@ -293,6 +293,13 @@ void TfmEditTimeTable::cellLeft(const QModelIndex& left, bool byEnter) {
         moveTo(*leave.nextCourse, 0);
 }
 
+void TfmEditTimeTable::offerSaving() {
+    if (session_.hasChanges())
+        markChanged();
+    else
+        hideSaveButton();
+}
+
 void TfmEditTimeTable::showRefusal(bool refused, const QString& typed) {
     // A cell that silently takes back its text leaves the user guessing what went wrong.
     if (!refused) {
@@ -300,6 +307,7 @@ void TfmEditTimeTable::showRefusal(bool refused, const QString& typed) {
         return;
     }
     QApplication::beep();
+    offerSaving(); // typing that was taken back changed nothing
     lRefused->setText(tr("\"%1\" was refused and the cell keeps its text from before. Type a "
                          "time (0750, 7.50 or 7.5), minutes alone for the next such minute after "
                          "the time above (5), minutes after the time above (+4), =N to follow "

@@ -53,6 +53,8 @@ private:
     bool commitPendingCell();
     // Beeps and says why an entry was refused, or clears the last reason.
     void showRefusal(bool refused, const QString& typed);
+    // Save changes is offered while the timetable differs from how it was opened.
+    void offerSaving();
     void cellLeft(const QModelIndex& left, bool byEnter);
     void moveTo(int course, int position);
     int currentCourse() const;
