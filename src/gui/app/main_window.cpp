@@ -1,6 +1,7 @@
 #include "gui/app/main_window.h"
 
 #include "gui/app/app_title.h"
+#include "gui/app/export_gtfs_dialog.h"
 #include "gui/app/fehlerkorrektur.h"
 #include "gui/app/first_save_dlg.h"
 #include "gui/app/showinfo.h"
@@ -268,6 +269,9 @@ void TfmMain::buildMenus() {
         addMenuItem(FileMenu, "OpenSampleProject", QStringLiteral("Beispielprojekt öffnen"));
     miImport = addActionItem(FileMenu, "miImport", aImport);
     miImport->setVisible(false);
+    miExportGtfs = FileMenu->addAction(tr("Export GTFS feed…"));
+    miExportGtfs->setObjectName(QStringLiteral("miExportGtfs"));
+    connect(miExportGtfs, &QAction::triggered, this, &TfmMain::miExportGtfsClick);
     RecentProjectsMenu = FileMenu->addMenu(tr("&Recent projects"));
     RecentProjectsMenu->setObjectName(QStringLiteral("miRecentProjects"));
     connect(RecentProjectsMenu, &QMenu::aboutToShow, this, &TfmMain::fillRecentProjects);
@@ -535,6 +539,7 @@ void TfmMain::OpenSampleProjectClick() {
 }
 
 void TfmMain::offerProjectMenu(bool projectOpen) {
+    miExportGtfs->setEnabled(projectOpen);
     MIProject->setEnabled(projectOpen);
     MIProject->menuAction()->setEnabled(projectOpen);
 }
@@ -562,6 +567,14 @@ void TfmMain::aCreateWebsiteExecute() {
         return;
     if (auto* window = registry_ ? registry_->find<TfmCreateWebsite>() : nullptr)
         runModal(*window);
+}
+
+void TfmMain::miExportGtfsClick() {
+    if (!projectLoaded())
+        return;
+    TfmExportGtfs dialog(this);
+    dialog.FormShow();
+    runModal(dialog);
 }
 
 void TfmMain::aRepairProjectExecute() {

@@ -81,6 +81,7 @@ private:
     void sbWebViewClick();
     void aCreateWebsiteExecute();
     void aRepairProjectExecute();
+    void miExportGtfsClick();
     void offerProjectMenu(bool projectOpen);
     void sbTimeTableInformationClick();
     void sbContactClick();
@@ -143,6 +144,7 @@ private:
     QAction* Info1;
 
     QAction* aImport;
+    QAction* miExportGtfs;
     QAction* aCreateWebsite;
     QAction* aRepairProject;
     QAction* aHandbook;
