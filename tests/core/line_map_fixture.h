@@ -1,5 +1,7 @@
 #pragma once
 
+#include "linemap/editing/line_map_editor.h"
+#include "linemap/editing/map_edit_command.h"
 #include "linemap/line_map_content.h"
 #include "store/line_map_prefs.h"
 #include "test_support.h"
@@ -7,6 +9,7 @@
 #include <QColor>
 #include <QImage>
 #include <QRect>
+#include <QUndoStack>
 
 namespace ruvitrax::test {
 
@@ -36,6 +39,22 @@ protected:
 
     static constexpr int kTownMap = 1;
     static constexpr int kBrokenMap = 2;
+};
+
+// The town map open in an editor, with an undo stack as the editor window keeps one.
+class LineMapEditingTest : public LineMapTownTest {
+protected:
+    void SetUp() override {
+        LineMapTownTest::SetUp();
+        ASSERT_TRUE(editor.openMap(kTownMap));
+    }
+    void push(MapEditCommandPtr command) {
+        stack.push(new MapEditUndoCommand(editor, std::move(command)));
+    }
+
+    LineMapEditor editor;
+    QUndoStack stack;
+    MessageRecorder messages;
 };
 
 // Colour checks of drawn images.

@@ -11,20 +11,7 @@
 namespace ruvitrax::test {
 namespace {
 
-class LineMapEditUndo : public LineMapTownTest {
-protected:
-    void SetUp() override {
-        LineMapTownTest::SetUp();
-        ASSERT_TRUE(editor.openMap(kTownMap));
-    }
-    void push(MapEditCommandPtr command) {
-        stack.push(new MapEditUndoCommand(editor, std::move(command)));
-    }
-
-    LineMapEditor editor;
-    QUndoStack stack;
-    MessageRecorder messages;
-};
+using LineMapEditUndo = LineMapEditingTest;
 
 TEST_F(LineMapEditUndo, DrawingStepsAreUndoneAndRedoneOneByOne) {
     ASSERT_TRUE(editor.openLine(1));

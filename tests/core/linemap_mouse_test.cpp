@@ -10,20 +10,7 @@
 namespace ruvitrax::test {
 namespace {
 
-class LineMapMouse : public LineMapTownTest {
-protected:
-    void SetUp() override {
-        LineMapTownTest::SetUp();
-        ASSERT_TRUE(editor.openMap(kTownMap));
-    }
-    void push(MapEditCommandPtr command) {
-        stack.push(new MapEditUndoCommand(editor, std::move(command)));
-    }
-
-    LineMapEditor editor;
-    QUndoStack stack;
-    MessageRecorder messages;
-};
+using LineMapMouse = LineMapEditingTest;
 
 TEST(MouseDrawing, ADragSnapsToTheEightDirectionsAndTheRaster) {
     TLineMapPrefs prefs;

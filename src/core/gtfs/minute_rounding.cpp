@@ -38,14 +38,19 @@ int MinuteRounding::departureValue(const Event& e) const {
     return floorMinute(e.departure);
 }
 
+const MinuteRounding::Place* MinuteRounding::placeOf(const Event& e, int dayGroup) const {
+    const auto found =
+        places_.find(placeKey(dayGroup, runs_[size_t(e.run)][size_t(e.stop)].station));
+    return found == places_.end() ? nullptr : &found->second;
+}
+
 bool MinuteRounding::unsafe(int event) const {
     const Event& e = events_[size_t(event)];
     for (int dayGroup : runDayGroups_[size_t(e.run)]) {
-        const auto found =
-            places_.find(placeKey(dayGroup, runs_[size_t(e.run)][size_t(e.stop)].station));
-        if (found == places_.end())
+        const Place* found = placeOf(e, dayGroup);
+        if (!found)
             continue;
-        const Place& place = found->second;
+        const Place& place = *found;
         if (e.sameMinute && e.state == State::Low) {
             // Got off at the lower minute: a run leaving at the next minute or later, but less
             // than 60 seconds after the real arrival, would be reached.
@@ -85,9 +90,8 @@ bool MinuteRounding::belowPrevious(int event) const {
 void MinuteRounding::neighbours(int event, std::vector<int>& out) const {
     const Event& e = events_[size_t(event)];
     for (int dayGroup : runDayGroups_[size_t(e.run)]) {
-        const auto found =
-            places_.find(placeKey(dayGroup, runs_[size_t(e.run)][size_t(e.stop)].station));
-        if (found == places_.end())
+        const Place* place = placeOf(e, dayGroup);
+        if (!place)
             continue;
         auto near = [&](const std::vector<int>& list, int Event::*time) {
             auto it = std::lower_bound(list.begin(), list.end(), e.arrival - 120,
@@ -95,8 +99,8 @@ void MinuteRounding::neighbours(int event, std::vector<int>& out) const {
             for (; it != list.end() && events_[size_t(*it)].*time <= e.departure + 120; ++it)
                 out.push_back(*it);
         };
-        near(found->second.byArrival, &Event::arrival);
-        near(found->second.byDeparture, &Event::departure);
+        near(place->byArrival, &Event::arrival);
+        near(place->byDeparture, &Event::departure);
     }
     if (size_t(event) + 1 < events_.size() && events_[size_t(event) + 1].run == e.run)
         out.push_back(event + 1);

@@ -63,6 +63,8 @@ private:
 
     int arrivalValue(const Event& e) const;   // -1 when nobody gets off
     int departureValue(const Event& e) const; // -1 when nobody gets on
+    // The events at the station of `e` in the day group; null when there are none.
+    const Place* placeOf(const Event& e, int dayGroup) const;
     bool unsafe(int event) const;
     bool belowPrevious(int event) const;
     void neighbours(int event, std::vector<int>& out) const;
