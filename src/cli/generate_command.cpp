@@ -1,5 +1,8 @@
 #include "commands.h"
 
+#include "command_line.h"
+#include "command_project.h"
+
 #include "generator/network_generator.h"
 #include "store/project_paths.h"
 #include "util/messages.h"
@@ -9,62 +12,36 @@
 
 namespace ruvitrax::cli {
 
-namespace {
-
-void printUsage() {
-    std::fprintf(stderr, "usage: ruvitrax generate --stations N --lines M --trips-per-hour K "
-                         "[--seed S] FOLDER/NAME.ppr\n");
-}
-
-bool takeNumber(const QStringList& args, qsizetype& i, long long& value) {
-    if (i + 1 >= args.size())
-        return false;
-    bool ok = false;
-    value = args[++i].toLongLong(&ok);
-    return ok;
-}
-
-} // namespace
-
 int runGenerateCommand(const QStringList& args, std::FILE* out) {
-    NetworkShape shape;
-    shape.stations = 0;
-    shape.lines = 0;
-    shape.tripsPerHour = 0;
-    QString target;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        long long value = 0;
-        if (arg == QLatin1String("--stations") || arg == QLatin1String("--lines") ||
-            arg == QLatin1String("--trips-per-hour") || arg == QLatin1String("--seed")) {
-            if (!takeNumber(args, i, value) || value < 0 || value > 1000000) {
-                std::fprintf(stderr, "ruvitrax generate: %s needs a number from 0 to 1000000\n",
-                             qPrintable(arg));
-                return 2;
-            }
-            if (arg == QLatin1String("--stations"))
-                shape.stations = int(value);
-            else if (arg == QLatin1String("--lines"))
-                shape.lines = int(value);
-            else if (arg == QLatin1String("--trips-per-hour"))
-                shape.tripsPerHour = int(value);
-            else
-                shape.randomStart = std::uint32_t(value);
-        } else if (!arg.startsWith(QLatin1String("--")) && target.isEmpty()) {
-            target = arg;
-        } else {
-            printUsage();
-            return 2;
-        }
-    }
-    if (target.isEmpty() ||
-        QFileInfo(target).suffix().compare(QLatin1String("ppr"), Qt::CaseInsensitive) != 0 ||
-        shape.stations < 2 || shape.lines < 1 || shape.tripsPerHour < 1 ||
-        shape.tripsPerHour > 60) {
-        printUsage();
-        std::fprintf(stderr, "  at least 2 stations and 1 line, 1 to 60 trips per hour\n");
+    CommandLine line("generate",
+                     "generate --stations N --lines M --trips-per-hour K [--seed S] "
+                     "FOLDER/NAME.ppr",
+                     "Writes a synthetic project with timetables into an empty folder; the same "
+                     "arguments\ngive the same files.");
+    line.option("stations", "N", "stations, at least 2")
+        .option("lines", "M", "lines, at least 1")
+        .option("trips-per-hour", "K", "trips of each line and direction an hour, 1 to 60")
+        .option("seed", "S", "the start of the random numbers (1 when not given)")
+        .arguments({QStringLiteral("FOLDER/NAME.ppr")});
+    if (!line.read(args))
+        return line.exitCode();
+    const std::optional<int> stations = line.number("stations", 2, 1000000, 0);
+    const std::optional<int> lines = line.number("lines", 1, 1000000, 0);
+    const std::optional<int> tripsPerHour = line.number("trips-per-hour", 1, 60, 0);
+    const std::optional<int> seed = line.number("seed", 0, 1000000, 1);
+    if (!stations || !lines || !tripsPerHour || !seed)
         return 2;
-    }
+    if (*stations == 0 || *lines == 0 || *tripsPerHour == 0)
+        return line.refuse(QStringLiteral("--stations, --lines and --trips-per-hour are needed"));
+    const QString target = line.argument(0);
+    if (QFileInfo(target).suffix().compare(QLatin1String("ppr"), Qt::CaseInsensitive) != 0)
+        return line.refuse(
+            QStringLiteral("\"%1\" is not a project file: its name must end in .ppr").arg(target));
+    NetworkShape shape;
+    shape.stations = *stations;
+    shape.lines = *lines;
+    shape.tripsPerHour = *tripsPerHour;
+    shape.randomStart = std::uint32_t(*seed);
     const QFileInfo info(target);
     const QDir folder(info.absolutePath());
     // The files of another project in the folder would mix with the generated ones.
@@ -78,8 +55,7 @@ int runGenerateCommand(const QStringList& args, std::FILE* out) {
     ScopedMessageSink guard(&sink);
     QString error;
     const bool ok = GenerateNetwork(shape, info.absoluteFilePath(), &error);
-    for (const QString& message : sink.messages)
-        std::fprintf(stderr, "message: %s\n", qPrintable(message));
+    printMessages(sink);
     if (!ok) {
         std::fprintf(stderr, "ruvitrax generate: %s\n", qPrintable(error));
         return 1;

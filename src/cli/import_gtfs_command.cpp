@@ -1,5 +1,8 @@
 #include "commands.h"
 
+#include "command_line.h"
+#include "command_project.h"
+
 #include "gtfs/feed_import.h"
 #include "gtfs/feed_source.h"
 #include "gtfs/station_walks.h"
@@ -23,21 +26,30 @@ namespace ruvitrax::cli {
 
 namespace {
 
-void printUsage() {
-    std::fprintf(stderr,
-                 "usage: ruvitrax import-gtfs FEED(.zip|FOLDER) OUT/NAME.ppr "
-                 "[--week-of YYYY-MM-DD] [--route-type N...] [--agency ID]\n"
-                 "       [--max-frequency-trips N]   runs taken from one frequencies.txt "
-                 "row (default %d)\n"
-                 "       [--walk-radius METRES]      walks between stations closer than "
-                 "that, at %g metres a minute\n",
-                 gtfs::ImportOptions::kManyFrequencyTrips, gtfs::kWalkMetresPerMinute);
+bool isNumberList(const QString& text) {
+    const QStringList parts = text.split(u',', Qt::SkipEmptyParts);
+    return !parts.isEmpty() && std::all_of(parts.begin(), parts.end(), [](const QString& part) {
+        bool ok = false;
+        part.toInt(&ok);
+        return ok;
+    });
 }
 
-bool isNumber(const QString& text) {
-    bool ok = false;
-    text.toInt(&ok);
-    return ok;
+// "--route-type 2 3" names two route types as "--route-type 2,3" and "--route-type 2
+// --route-type 3" do: the numbers that follow the option are joined to it.
+QStringList joinRouteTypes(const QStringList& args) {
+    QStringList joined;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        joined.append(args[i]);
+        if (args[i] != QLatin1String("--route-type"))
+            continue;
+        QStringList numbers;
+        while (i + 1 < args.size() && isNumberList(args[i + 1]))
+            numbers.append(args[++i]);
+        if (!numbers.isEmpty())
+            joined.append(numbers.join(u','));
+    }
+    return joined;
 }
 
 struct ImportArguments {
@@ -46,76 +58,49 @@ struct ImportArguments {
     gtfs::ImportOptions options;
 };
 
-bool parse(const QStringList& args, ImportArguments& a) {
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (arg == QLatin1String("--week-of")) {
-            if (i + 1 >= args.size())
-                return false;
-            a.options.weekOf = QDate::fromString(args[++i], Qt::ISODate);
-            if (!a.options.weekOf.isValid()) {
-                std::fprintf(stderr, "ruvitrax import-gtfs: \"%s\" is not a date YYYY-MM-DD\n",
-                             qPrintable(args[i]));
-                return false;
-            }
-        } else if (arg == QLatin1String("--route-type")) {
-            // One or more numbers, given apart or joined by commas.
-            bool any = false;
-            while (i + 1 < args.size() && !args[i + 1].startsWith(QLatin1String("--"))) {
-                const QStringList parts = args[i + 1].split(u',', Qt::SkipEmptyParts);
-                if (parts.isEmpty() || !std::all_of(parts.begin(), parts.end(), isNumber))
-                    break;
-                for (const QString& part : parts)
-                    a.options.filter.routeTypes.push_back(part.toInt());
-                any = true;
-                ++i;
-            }
-            if (!any) {
-                std::fprintf(stderr, "ruvitrax import-gtfs: --route-type needs numbers\n");
-                return false;
-            }
-        } else if (arg == QLatin1String("--max-frequency-trips")) {
-            bool ok = false;
-            a.options.maxTripsPerFrequency = i + 1 < args.size() ? args[++i].toInt(&ok) : 0;
-            if (!ok || a.options.maxTripsPerFrequency < 1) {
-                std::fprintf(stderr,
-                             "ruvitrax import-gtfs: --max-frequency-trips needs a whole number "
-                             "from 1\n");
-                return false;
-            }
-        } else if (arg == QLatin1String("--walk-radius")) {
-            bool ok = false;
-            a.options.walkRadiusMetres = i + 1 < args.size() ? args[++i].toDouble(&ok) : 0;
-            if (!ok || !(a.options.walkRadiusMetres > 0) ||
-                a.options.walkRadiusMetres > gtfs::kWalkMetresPerMinute * kLongestWalk) {
-                std::fprintf(stderr,
-                             "ruvitrax import-gtfs: --walk-radius needs metres from 1 to %g\n",
-                             gtfs::kWalkMetresPerMinute * kLongestWalk);
-                return false;
-            }
-        } else if (arg == QLatin1String("--agency")) {
-            if (i + 1 >= args.size())
-                return false;
-            a.options.filter.agencyId = args[++i];
-        } else if (!arg.startsWith(QLatin1String("--")) && a.feed.isEmpty()) {
-            a.feed = arg;
-        } else if (!arg.startsWith(QLatin1String("--")) && a.target.isEmpty()) {
-            a.target = arg;
-        } else {
-            std::fprintf(stderr, "ruvitrax import-gtfs: unexpected argument \"%s\"\n",
-                         qPrintable(arg));
+// False, with the refusal printed, when an option's value is wrong.
+bool readOptions(const CommandLine& line, ImportArguments& a) {
+    a.feed = line.argument(0);
+    a.target = line.argument(1);
+    if (line.isSet("week-of")) {
+        a.options.weekOf = QDate::fromString(line.value("week-of"), Qt::ISODate);
+        if (!a.options.weekOf.isValid()) {
+            line.refuse(
+                QStringLiteral("\"%1\" is not a date YYYY-MM-DD").arg(line.value("week-of")));
             return false;
         }
     }
-    if (!a.target.isEmpty() &&
-        QFileInfo(a.target).suffix().compare(QLatin1String("ppr"), Qt::CaseInsensitive) != 0) {
-        std::fprintf(stderr,
-                     "ruvitrax import-gtfs: \"%s\" is not a project file: its name must end in "
-                     ".ppr\n",
-                     qPrintable(a.target));
+    for (const QString& types : line.values("route-type")) {
+        if (!isNumberList(types)) {
+            line.refuse(QStringLiteral("--route-type needs numbers"));
+            return false;
+        }
+        for (const QString& part : types.split(u',', Qt::SkipEmptyParts))
+            a.options.filter.routeTypes.push_back(part.toInt());
+    }
+    const std::optional<int> frequencyTrips =
+        line.number("max-frequency-trips", 1, 1000000, gtfs::ImportOptions::kManyFrequencyTrips);
+    if (!frequencyTrips)
+        return false;
+    a.options.maxTripsPerFrequency = *frequencyTrips;
+    if (line.isSet("walk-radius")) {
+        bool ok = false;
+        a.options.walkRadiusMetres = line.value("walk-radius").toDouble(&ok);
+        if (!ok || !(a.options.walkRadiusMetres > 0) ||
+            a.options.walkRadiusMetres > gtfs::kWalkMetresPerMinute * kLongestWalk) {
+            line.refuse(QStringLiteral("--walk-radius needs metres from 1 to %1")
+                            .arg(gtfs::kWalkMetresPerMinute * kLongestWalk));
+            return false;
+        }
+    }
+    if (line.isSet("agency"))
+        a.options.filter.agencyId = line.value("agency");
+    if (QFileInfo(a.target).suffix().compare(QLatin1String("ppr"), Qt::CaseInsensitive) != 0) {
+        line.refuse(QStringLiteral("\"%1\" is not a project file: its name must end in .ppr")
+                        .arg(a.target));
         return false;
     }
-    return !a.feed.isEmpty() && !a.target.isEmpty();
+    return true;
 }
 
 // The progress of a large import on standard error: one line rewritten in a terminal, a line
@@ -155,11 +140,30 @@ constexpr qint64 kLargeStopTimes = 4 * 1024 * 1024;
 } // namespace
 
 int runImportGtfsCommand(const QStringList& args, std::FILE* out) {
+    const QByteArray about =
+        QStringLiteral("Turns a GTFS feed into a new project in an empty folder.\n"
+                       "A run of frequencies.txt gives at most --max-frequency-trips trips "
+                       "(default %1);\n--walk-radius links stations closer than that, walking "
+                       "%2 metres a minute.")
+            .arg(gtfs::ImportOptions::kManyFrequencyTrips)
+            .arg(gtfs::kWalkMetresPerMinute)
+            .toUtf8();
+    CommandLine line("import-gtfs",
+                     "import-gtfs FEED(.zip|FOLDER) OUT/NAME.ppr [--week-of YYYY-MM-DD]\n"
+                     "       [--route-type N...] [--agency ID] [--max-frequency-trips N]\n"
+                     "       [--walk-radius METRES]",
+                     about.constData());
+    line.option("week-of", "YYYY-MM-DD", "the week whose calendar_dates.txt counts")
+        .option("route-type", "N", "only routes of these types (given apart or joined by commas)")
+        .option("agency", "ID", "only the routes of this agency")
+        .option("max-frequency-trips", "N", "trips taken from one frequencies.txt row at most")
+        .option("walk-radius", "METRES", "walks between stations closer than that")
+        .arguments({QStringLiteral("FEED"), QStringLiteral("OUT/NAME.ppr")});
+    if (!line.read(joinRouteTypes(args)))
+        return line.exitCode();
     ImportArguments a;
-    if (!parse(args, a)) {
-        printUsage();
+    if (!readOptions(line, a))
         return 2;
-    }
     const QFileInfo target(a.target);
     const QString folder = target.absolutePath();
     const QString finalFile = QDir(folder).filePath(target.fileName());
@@ -214,8 +218,7 @@ int runImportGtfsCommand(const QStringList& args, std::FILE* out) {
         }
     }
     KillPoint();
-    for (const QString& message : sink.messages)
-        std::fprintf(stderr, "message: %s\n", qPrintable(message));
+    printMessages(sink);
     if (!ok) {
         std::fprintf(stderr, "ruvitrax import-gtfs: %s\n", qPrintable(error));
         return 1;

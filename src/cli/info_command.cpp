@@ -1,5 +1,8 @@
 #include "commands.h"
 
+#include "command_line.h"
+#include "command_project.h"
+
 #include "store/data_module.h"
 #include "store/project_file.h"
 #include "util/messages.h"
@@ -9,16 +12,19 @@
 namespace ruvitrax::cli {
 
 int runInfoCommand(const QStringList& args, std::FILE* out) {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: ruvitrax info NAME.ppr\n");
-        return 2;
-    }
-    const QString path = args.first();
+    CommandLine line("info", "info PROJECT.ppr",
+                     "Loads a project and prints its name, LastSave, the row count of every "
+                     "table\nand the messages of the load.");
+    line.arguments({QStringLiteral("PROJECT.ppr")});
+    if (!line.read(args))
+        return line.exitCode();
+    const QString path = line.argument(0);
     if (!QFileInfo(path).isFile()) {
         std::fprintf(stderr, "ruvitrax info: %s is not a file\n", qPrintable(path));
         return 1;
     }
 
+    // What could be read is shown even when the project as a whole could not be.
     RecordingMessageSink sink;
     bool loaded = false;
     {
@@ -41,8 +47,7 @@ int runInfoCommand(const QStringList& args, std::FILE* out) {
         if (!wasOpen)
             table->close();
     }
-    for (const QString& message : sink.messages)
-        std::fprintf(out, "message: %s\n", qPrintable(message));
+    printMessages(sink, out);
     return loaded ? 0 : 1;
 }
 

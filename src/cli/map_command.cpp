@@ -1,5 +1,8 @@
 #include "commands.h"
 
+#include "command_line.h"
+#include "command_project.h"
+
 #include "linemap/line_map_content.h"
 #include "linemap/line_map_export.h"
 #include "linemap/output_size.h"
@@ -12,18 +15,17 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <string_view>
 
 namespace ruvitrax::cli {
 
 namespace {
 
-void printUsage() {
-    std::fprintf(stderr,
-                 "usage: ruvitrax map PROJECT.ppr --list\n"
-                 "       ruvitrax map PROJECT.ppr --map NAME --out FILE.(png|jpg|bmp|svg|pdf)\n"
-                 "         [--zoom FACTOR | --width PIXELS | --height PIXELS]\n"
-                 "         [--layers raster,image,lines,stations,interchanges] [--verbose]\n");
-}
+constexpr const char* kUsage =
+    "map PROJECT.ppr --list\n"
+    "       ruvitrax map PROJECT.ppr --map NAME --out FILE.(png|jpg|bmp|svg|pdf)\n"
+    "         [--zoom FACTOR | --width PIXELS | --height PIXELS]\n"
+    "         [--layers raster,image,lines,stations,interchanges] [--verbose]";
 
 struct MapArguments {
     QString project;
@@ -36,15 +38,6 @@ struct MapArguments {
     TShowElements layers = kShowPrintElements;
     bool verbose = false;
 };
-
-bool valueOf(const QStringList& args, qsizetype& i, QString& value) {
-    if (i + 1 >= args.size()) {
-        std::fprintf(stderr, "ruvitrax map: %s needs a value\n", qPrintable(args[i]));
-        return false;
-    }
-    value = args[++i];
-    return true;
-}
 
 bool positiveNumber(const QString& option, const QString& text, double& value) {
     bool ok = false;
@@ -101,52 +94,58 @@ bool parseLayers(const QString& text, TShowElements& layers) {
     return true;
 }
 
-bool parse(const QStringList& args, MapArguments& a) {
+void defineOptions(CommandLine& line) {
+    line.flag("list", "list the maps: ID, name, size and the number of lines drawn")
+        .option("map", "NAME", "the map to draw, by its name or ID")
+        .option("out", "FILE", "the picture, SVG or PDF file to draw into")
+        .option("zoom", "FACTOR", "the map's size times this")
+        .option("width", "PIXELS", "this width, the height in proportion")
+        .option("height", "PIXELS", "this height, the width in proportion")
+        .option("layers", "LIST", "what to draw: raster, image, lines, stations, interchanges")
+        .flag("verbose", "say the size drawn and the names that found no free place")
+        .arguments({QStringLiteral("PROJECT.ppr")});
+}
+
+// False, with the refusal printed, when the options do not make a list or a drawing.
+bool readArguments(const CommandLine& line, MapArguments& a) {
+    a.project = line.argument(0);
+    a.list = line.isSet("list");
+    a.verbose = line.isSet("verbose");
+    a.map = line.value("map");
+    a.out = line.value("out");
     int sizeOptions = 0;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& option = args[i];
-        QString value;
+    for (const char* option : {"zoom", "width", "height"}) {
+        if (!line.isSet(option))
+            continue;
+        ++sizeOptions;
+        const QString name = QStringLiteral("--") + QLatin1String(option);
         double number = 0;
-        if (option == QLatin1String("--list")) {
-            a.list = true;
-        } else if (option == QLatin1String("--verbose")) {
-            a.verbose = true;
-        } else if (option == QLatin1String("--map")) {
-            if (!valueOf(args, i, a.map))
-                return false;
-        } else if (option == QLatin1String("--out")) {
-            if (!valueOf(args, i, a.out))
-                return false;
-        } else if (option == QLatin1String("--zoom") || option == QLatin1String("--width") ||
-                   option == QLatin1String("--height")) {
-            const bool pixels = option != QLatin1String("--zoom");
-            if (!valueOf(args, i, value) || !(pixels ? wholePixels(option, value, number)
-                                                     : positiveNumber(option, value, number)))
-                return false;
-            ++sizeOptions;
-            if (option == QLatin1String("--zoom"))
-                a.zoom = number;
-            else if (option == QLatin1String("--width"))
-                a.width = int(number);
-            else
-                a.height = int(number);
-        } else if (option == QLatin1String("--layers")) {
-            if (!valueOf(args, i, value) || !parseLayers(value, a.layers))
-                return false;
-        } else if (!option.startsWith(QLatin1String("--")) && a.project.isEmpty()) {
-            a.project = option;
-        } else {
-            std::fprintf(stderr, "ruvitrax map: unknown argument \"%s\"\n", qPrintable(option));
+        const bool zoom = option == std::string_view("zoom");
+        if (!(zoom ? positiveNumber(name, line.value(option), number)
+                   : wholePixels(name, line.value(option), number))) {
+            line.printUsage(stderr);
             return false;
         }
+        if (zoom)
+            a.zoom = number;
+        else if (option == std::string_view("width"))
+            a.width = int(number);
+        else
+            a.height = int(number);
+    }
+    if (line.isSet("layers") && !parseLayers(line.value("layers"), a.layers)) {
+        line.printUsage(stderr);
+        return false;
     }
     if (sizeOptions > 1) {
-        std::fprintf(stderr, "ruvitrax map: give only one of --zoom, --width and --height\n");
+        line.refuse(QStringLiteral("give only one of --zoom, --width and --height"));
         return false;
     }
-    if (a.project.isEmpty() || a.list == !(a.map.isEmpty() && a.out.isEmpty()) ||
-        (!a.list && (a.map.isEmpty() || a.out.isEmpty())))
+    if (a.list == !(a.map.isEmpty() && a.out.isEmpty()) ||
+        (!a.list && (a.map.isEmpty() || a.out.isEmpty()))) {
+        line.refuse(QStringLiteral("give --list, or --map with --out"));
         return false;
+    }
     return true;
 }
 
@@ -240,7 +239,7 @@ int drawMap(const MapArguments& a, std::FILE* out) {
                      "ruvitrax map: --zoom %g makes the map of %dx%d pixels %.0fx%.0f pixels, "
                      "more than the maximum image size of 530 megapixels\n",
                      a.zoom, prefs.Width, prefs.Height, zoomedWidth, zoomedHeight);
-        printUsage();
+        std::fprintf(stderr, "usage: ruvitrax %s\n", kUsage);
         return 2;
     }
     MapOutputSize size{1.0, prefs.Width, prefs.Height};
@@ -288,11 +287,15 @@ int drawMap(const MapArguments& a, std::FILE* out) {
 } // namespace
 
 int runMapCommand(const QStringList& args, std::FILE* out) {
+    CommandLine line("map", kUsage,
+                     "Lists the line maps, or draws one into a picture, an SVG or a PDF file; "
+                     "an unknown map\ngives exit code 2.");
+    defineOptions(line);
+    if (!line.read(args))
+        return line.exitCode();
     MapArguments a;
-    if (!parse(args, a)) {
-        printUsage();
+    if (!readArguments(line, a))
         return 2;
-    }
     if (!QFileInfo(a.project).isFile()) {
         std::fprintf(stderr, "ruvitrax map: %s is not a file\n", qPrintable(a.project));
         return 1;

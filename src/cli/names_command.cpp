@@ -1,5 +1,8 @@
 #include "commands.h"
 
+#include "command_line.h"
+#include "command_project.h"
+
 #include "planner/day_selection.h"
 #include "store/data_module.h"
 #include "store/network_reads.h"
@@ -10,42 +13,24 @@
 
 namespace ruvitrax::cli {
 
-namespace {
-
-constexpr const char* kUsage = "usage: ruvitrax names NAME.ppr stations|lines|days|maps\n";
-
-} // namespace
-
 // One name per line, for scripts and the shell's completion: what --from, --to, --line, --day
 // and --map accept.
 int runNamesCommand(const QStringList& args, std::FILE* out) {
-    if (args.size() != 2) {
-        std::fprintf(stderr, "%s", kUsage);
-        return 2;
-    }
-    const QString path = args.at(0);
-    const QString kind = args.at(1);
+    CommandLine line("names", "names PROJECT.ppr stations|lines|days|maps",
+                     "Prints the project's names of that kind, one per line: what --from, --to, "
+                     "--line,\n--day and --map accept.");
+    line.arguments({QStringLiteral("PROJECT.ppr"), QStringLiteral("KIND")});
+    if (!line.read(args))
+        return line.exitCode();
+    const QString kind = line.argument(1);
     const QStringList kinds{QStringLiteral("stations"), QStringLiteral("lines"),
                             QStringLiteral("days"), QStringLiteral("maps")};
-    if (!kinds.contains(kind)) {
-        std::fprintf(stderr, "ruvitrax names: unknown kind \"%s\"\n%s", qPrintable(kind), kUsage);
-        return 2;
-    }
-    if (!QFileInfo(path).isFile()) {
-        std::fprintf(stderr, "ruvitrax names: %s is not a file\n", qPrintable(path));
-        return 1;
-    }
+    if (!kinds.contains(kind))
+        return line.refuse(QStringLiteral("unknown kind \"%1\"").arg(kind));
     RecordingMessageSink sink;
-    bool loaded = false;
-    {
-        ScopedMessageSink guard(&sink);
-        loaded = LoadProject(QFileInfo(path).absoluteFilePath(), ProjectAccess::ReadOnly);
-    }
-    if (!loaded) {
-        for (const QString& message : sink.messages)
-            std::fprintf(stderr, "%s\n", qPrintable(message));
+    ScopedMessageSink guard(&sink);
+    if (!loadCommandProject("names", line.argument(0), ProjectAccess::ReadOnly, sink))
         return 1;
-    }
     QStringList names;
     if (kind == QLatin1String("stations"))
         names = stationNamesInIdOrder();

@@ -1,5 +1,8 @@
 #include "commands.h"
 
+#include "command_line.h"
+#include "command_project.h"
+
 #include "store/project_creation.h"
 #include "store/project_paths.h"
 #include "util/messages.h"
@@ -9,22 +12,18 @@
 
 namespace ruvitrax::cli {
 
-namespace {
-
-void printMessages(const QStringList& messages) {
-    for (const QString& message : messages)
-        std::fprintf(stderr, "message: %s\n", qPrintable(message));
-}
-
-} // namespace
-
 int runNewCommand(const QStringList& args, std::FILE* out) {
-    if (args.size() != 1 ||
-        QFileInfo(args.first()).suffix().compare(QLatin1String("ppr"), Qt::CaseInsensitive) != 0) {
-        std::fprintf(stderr, "usage: ruvitrax new FOLDER/NAME.ppr\n");
-        return 2;
-    }
-    const QFileInfo target(args.first());
+    CommandLine line("new", "new FOLDER/NAME.ppr",
+                     "Creates a new project: the project file, daygroups.ptf, prefs.ptf and "
+                     "webloader.htm.");
+    line.arguments({QStringLiteral("FOLDER/NAME.ppr")});
+    if (!line.read(args))
+        return line.exitCode();
+    if (QFileInfo(line.argument(0)).suffix().compare(QLatin1String("ppr"), Qt::CaseInsensitive) !=
+        0)
+        return line.refuse(QStringLiteral("\"%1\" is not a project file: its name must end in .ppr")
+                               .arg(line.argument(0)));
+    const QFileInfo target(line.argument(0));
     const QString folder = target.absolutePath();
     const QString projectFile = QDir(folder).filePath(target.fileName());
 
@@ -41,7 +40,7 @@ int runNewCommand(const QStringList& args, std::FILE* out) {
     RecordingMessageSink sink;
     ScopedMessageSink guard(&sink);
     const CreateProjectResult result = CreateProject(projectFile);
-    printMessages(sink.messages);
+    printMessages(sink);
     switch (result) {
     case CreateProjectResult::Created:
         break;

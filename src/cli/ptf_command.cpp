@@ -1,5 +1,7 @@
 #include "commands.h"
 
+#include "command_line.h"
+
 #include "store/ptf_parser.h"
 
 #include <QFile>
@@ -41,12 +43,15 @@ bool readable(const QString& path, std::FILE* out) {
 } // namespace
 
 int runPtfCommand(const QStringList& args, std::FILE* out) {
-    if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: ruvitrax ptf FILE...\n");
-        return 2;
-    }
+    CommandLine line("ptf", "ptf FILE...",
+                     "Checks table files: prints the columns of each with their types and its "
+                     "row count,\nor why a file is rejected (exit code 1).");
+    line.arguments({QStringLiteral("FILE")}, 1, true);
+    if (!line.read(args))
+        return line.exitCode();
     int exitCode = 0;
-    for (const QString& path : args) {
+    for (int i = 0; i < line.argumentCount(); ++i) {
+        const QString path = line.argument(i);
         if (!readable(path, out)) {
             exitCode = 1;
             continue;

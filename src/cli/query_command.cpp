@@ -1,5 +1,8 @@
 #include "commands.h"
 
+#include "command_line.h"
+#include "command_project.h"
+
 #include "planner/connections_text.h"
 #include "planner/day_selection.h"
 #include "planner/planner.h"
@@ -24,14 +27,6 @@ namespace ruvitrax::cli {
 
 namespace {
 
-void printUsage() {
-    std::fprintf(stderr,
-                 "usage: ruvitrax query PROJECT.ppr --from NAME --to NAME --day DAY --time HH:MM\n"
-                 "         [--depth N] [--max-transfers N] [--max-connections N]\n"
-                 "         [--max-seconds N] [--12h] [--json] [--exact | --default-search]\n"
-                 "         [--view table|bar|schedule --out FILE.(png|jpg|svg|pdf) [--width W]]\n");
-}
-
 struct QueryArguments {
     QString project;
     QString from;
@@ -51,83 +46,58 @@ struct QueryArguments {
     int width = 0;
 };
 
-bool numberOption(const QStringList& args, qsizetype& i, int low, int high, int& value) {
-    if (i + 1 >= args.size()) {
-        std::fprintf(stderr, "ruvitrax query: %s needs a value\n", qPrintable(args[i]));
-        return false;
-    }
-    const QString& option = args[i];
-    bool ok = false;
-    const long long v = args[++i].toLongLong(&ok);
-    if (!ok || v < low || v > high) {
-        std::fprintf(stderr, "ruvitrax query: %s takes a number from %d to %d\n",
-                     qPrintable(option), low, high);
-        return false;
-    }
-    value = int(v);
-    return true;
+void defineOptions(CommandLine& line) {
+    line.option("from", "NAME", "the start station")
+        .option("to", "NAME", "the destination")
+        .option("day", "DAY", "the day, as the query window's day list names it")
+        .option("time", "HH:MM", "the departure time")
+        .option("depth", "N", "search depth, 1 to 1000 (10)")
+        .option("max-transfers", "N", "changes, 0 to 9 (3)")
+        .option("max-connections", "N", "connections shown, 1 to 1000 (5)")
+        .option("max-seconds", "N", "search time in seconds (60)")
+        .flag("12h", "times with AM and PM")
+        .flag("json", "the connections as JSON")
+        .flag("exact", "the fastest connections, on into the next morning")
+        .flag("default-search", "the route search even where the project prefers the exact one")
+        .option("view", "KIND", "draw the table, bar chart or schedule (table|bar|schedule)")
+        .option("out", "FILE", "the drawing's file (.png, .jpg, .svg or .pdf)")
+        .option("width", "W", "the drawing's width in pixels, 50 to 20000")
+        .arguments({QStringLiteral("PROJECT.ppr")});
 }
 
-bool textOption(const QStringList& args, qsizetype& i, QString& value) {
-    if (i + 1 >= args.size()) {
-        std::fprintf(stderr, "ruvitrax query: %s needs a value\n", qPrintable(args[i]));
+// False, with the refusal printed, when an option's value is wrong or one is missing.
+bool readArguments(const CommandLine& line, QueryArguments& q) {
+    q.project = line.argument(0);
+    q.from = line.value("from");
+    q.to = line.value("to");
+    q.day = line.value("day");
+    q.time = line.value("time");
+    const std::optional<int> depth = line.number("depth", 1, 1000, q.depth);
+    const std::optional<int> transfers = depth ? line.number("max-transfers", 0, 9, 3) : 0;
+    const std::optional<int> connections =
+        transfers ? line.number("max-connections", 1, 1000, 5) : 0;
+    const std::optional<int> seconds =
+        connections ? line.number("max-seconds", 1, TSetting::kUnlimitedSeconds, 60) : 0;
+    const std::optional<int> width = seconds ? line.number("width", 50, 20000, 0) : 0;
+    if (!depth || !transfers || !connections || !seconds || !width)
         return false;
-    }
-    value = args[++i];
-    return true;
-}
-
-bool parse(const QStringList& args, QueryArguments& q) {
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        bool ok = true;
-        if (a == QLatin1String("--from"))
-            ok = textOption(args, i, q.from);
-        else if (a == QLatin1String("--to"))
-            ok = textOption(args, i, q.to);
-        else if (a == QLatin1String("--day"))
-            ok = textOption(args, i, q.day);
-        else if (a == QLatin1String("--time"))
-            ok = textOption(args, i, q.time);
-        else if (a == QLatin1String("--depth"))
-            ok = numberOption(args, i, 1, 1000, q.depth);
-        else if (a == QLatin1String("--max-transfers"))
-            ok = numberOption(args, i, 0, 9, q.maxTransfers);
-        else if (a == QLatin1String("--max-connections"))
-            ok = numberOption(args, i, 1, 1000, q.maxConnections);
-        else if (a == QLatin1String("--max-seconds"))
-            ok = numberOption(args, i, 1, TSetting::kUnlimitedSeconds, q.maxSeconds);
-        else if (a == QLatin1String("--12h"))
-            q.twelveHours = true;
-        else if (a == QLatin1String("--json"))
-            q.json = true;
-        else if (a == QLatin1String("--exact"))
-            q.exact = true;
-        else if (a == QLatin1String("--default-search"))
-            q.defaultSearch = true;
-        else if (a == QLatin1String("--view"))
-            ok = textOption(args, i, q.view);
-        else if (a == QLatin1String("--out"))
-            ok = textOption(args, i, q.out);
-        else if (a == QLatin1String("--width"))
-            ok = numberOption(args, i, 50, 20000, q.width);
-        else if (!a.startsWith(QLatin1String("--")) && q.project.isEmpty())
-            q.project = a;
-        else {
-            std::fprintf(stderr, "ruvitrax query: unexpected argument \"%s\"\n", qPrintable(a));
-            ok = false;
-        }
-        if (!ok)
-            return false;
-    }
-    if (q.project.isEmpty() || q.from.isEmpty() || q.to.isEmpty() || q.day.isEmpty() ||
-        q.time.isEmpty()) {
-        std::fprintf(stderr, "ruvitrax query: the project, --from, --to, --day and --time are "
-                             "needed\n");
+    q.depth = *depth;
+    q.maxTransfers = *transfers;
+    q.maxConnections = *connections;
+    q.maxSeconds = *seconds;
+    q.width = *width;
+    q.twelveHours = line.isSet("12h");
+    q.json = line.isSet("json");
+    q.exact = line.isSet("exact");
+    q.defaultSearch = line.isSet("default-search");
+    q.view = line.value("view");
+    q.out = line.value("out");
+    if (q.from.isEmpty() || q.to.isEmpty() || q.day.isEmpty() || q.time.isEmpty()) {
+        line.refuse(QStringLiteral("the project, --from, --to, --day and --time are needed"));
         return false;
     }
     if (q.view.isEmpty() != q.out.isEmpty() || (q.width > 0 && q.view.isEmpty())) {
-        std::fprintf(stderr, "ruvitrax query: --view and --out go together (--width with them)\n");
+        line.refuse(QStringLiteral("--view and --out go together (--width with them)"));
         return false;
     }
     return true;
@@ -221,11 +191,21 @@ QByteArray connectionsJson(const TPlanner& planner, const TSetting& setting, int
 } // namespace
 
 int runQueryCommand(const QStringList& args, std::FILE* out) {
+    CommandLine line("query",
+                     "query PROJECT.ppr --from NAME --to NAME --day DAY --time HH:MM\n"
+                     "         [--depth N] [--max-transfers N] [--max-connections N]\n"
+                     "         [--max-seconds N] [--12h] [--json] [--exact | --default-search]\n"
+                     "         [--view table|bar|schedule --out FILE.(png|jpg|svg|pdf) "
+                     "[--width W]]",
+                     "Searches journeys and prints them as the query window does (or as JSON); "
+                     "an unknown\nstation or day gives exit code 2. --view draws the connection "
+                     "table, bar chart or\ngraphic schedule.");
+    defineOptions(line);
+    if (!line.read(args))
+        return line.exitCode();
     QueryArguments q;
-    if (!parse(args, q)) {
-        printUsage();
+    if (!readArguments(line, q))
         return 2;
-    }
     ResultViewKind kind = ResultViewKind::Table;
     if (!q.view.isEmpty() && !viewKind(q.view, kind)) {
         std::fprintf(stderr, "ruvitrax query: --view is table, bar or schedule, not \"%s\"\n",
@@ -242,25 +222,11 @@ int runQueryCommand(const QStringList& args, std::FILE* out) {
         std::fprintf(stderr, "ruvitrax query: \"%s\" is not a time HH:MM\n", qPrintable(q.time));
         return 2;
     }
-    if (!QFileInfo(q.project).isFile()) {
-        std::fprintf(stderr, "ruvitrax query: %s does not exist\n", qPrintable(q.project));
-        return 1;
-    }
-
     RecordingMessageSink sink;
     ScopedMessageSink guard(&sink);
-    auto flushMessages = [&sink] {
-        for (const QString& message : sink.messages)
-            std::fprintf(stderr, "message: %s\n", qPrintable(message));
-        sink.messages.clear();
-    };
-    if (!LoadProject(QFileInfo(q.project).absoluteFilePath(), ProjectAccess::ReadOnly)) {
-        flushMessages();
-        std::fprintf(stderr, "ruvitrax query: the project file %s cannot be read\n",
-                     qPrintable(q.project));
+    if (!loadCommandProject("query", q.project, ProjectAccess::ReadOnly, sink))
         return 1;
-    }
-    flushMessages();
+    printMessages(sink);
 
     for (const QString& name : {q.from, q.to}) {
         if (StationIdByName(name) < 0) {
@@ -306,7 +272,7 @@ int runQueryCommand(const QStringList& args, std::FILE* out) {
     planner.BuildSearchData();
     const int result = planner.SearchConnections(setting);
     const qint64 elapsed = planner.elapsedMilliseconds();
-    flushMessages();
+    printMessages(sink);
     if (q.json) {
         std::fputs(connectionsJson(planner, setting, result).constData(), out);
     } else {

@@ -1,5 +1,8 @@
 #include "commands.h"
 
+#include "command_line.h"
+#include "command_project.h"
+
 #include "store/project_file.h"
 #include "store/project_repair.h"
 #include "util/messages.h"
@@ -9,28 +12,19 @@
 namespace ruvitrax::cli {
 
 int runRepairCommand(const QStringList& args, std::FILE* out) {
-    if (args.size() != 1 || args.first().startsWith(QLatin1String("--"))) {
-        std::fprintf(stderr, "usage: ruvitrax repair PROJECT.ppr\n");
-        return 2;
-    }
-    const QFileInfo project(args.first());
-    if (!project.isFile()) {
-        std::fprintf(stderr, "ruvitrax repair: %s is not a file\n", qPrintable(args.first()));
-        return 1;
-    }
+    CommandLine line("repair", "repair PROJECT.ppr",
+                     "Computes distances.ini and distances.js again from the timetables and "
+                     "drops stations\nand lines without a name.");
+    line.arguments({QStringLiteral("PROJECT.ppr")});
+    if (!line.read(args))
+        return line.exitCode();
     RecordingMessageSink sink;
     ScopedMessageSink guard(&sink);
-    if (!LoadProject(project.absoluteFilePath())) {
-        for (const QString& message : sink.messages)
-            std::fprintf(stderr, "message: %s\n", qPrintable(message));
-        std::fprintf(stderr, "ruvitrax repair: the project file %s cannot be read\n",
-                     qPrintable(args.first()));
+    if (!loadCommandProject("repair", line.argument(0), ProjectAccess::Edit, sink))
         return 1;
-    }
     // Messages of the load first, then those of the repair, as the window shows them.
     const RepairResult result = RepairProjectFiles();
-    for (const QString& message : sink.messages)
-        std::fprintf(out, "%s\n", message.toUtf8().constData());
+    printMessages(sink, out, "");
     const bool ok = !result.refused && result.failedLineConnections.isEmpty() &&
                     result.distancesWritten && result.stationsSaved && result.linesSaved;
     return ok ? 0 : 1;

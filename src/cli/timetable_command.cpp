@@ -1,5 +1,8 @@
 #include "commands.h"
 
+#include "command_line.h"
+#include "command_project.h"
+
 #include "store/day_group_choice.h"
 #include "store/lookups.h"
 #include "store/prj_params.h"
@@ -16,60 +19,47 @@ namespace ruvitrax::cli {
 
 namespace {
 
-void printUsage() {
-    std::fprintf(
-        stderr,
-        "usage: ruvitrax timetable export PROJECT.ppr --line NAME --day GROUP|TEXT\n"
-        "         --direction 1|2 [--out FILE.csv]\n"
-        "       ruvitrax timetable import PROJECT.ppr FILE.csv --line NAME --day GROUP|TEXT\n"
-        "         --direction 1|2\n");
-}
-
 struct TimetableArguments {
     QString action;
     QStringList files; // the project, and for import the CSV file
     QString line;
     QString day;
-    QString direction;
+    int direction = 0;
     QString out;
 };
 
-bool parse(const QStringList& args, TimetableArguments& a) {
-    if (args.isEmpty())
+// False, with the refusal printed, when the arguments do not make one of the two actions.
+bool readArguments(const CommandLine& line, TimetableArguments& a) {
+    a.action = line.argument(0);
+    const bool exporting = a.action == QLatin1String("export");
+    if (!exporting && a.action != QLatin1String("import")) {
+        line.refuse(QStringLiteral("the action is export or import, not \"%1\"").arg(a.action));
         return false;
-    a.action = args.first();
-    if (a.action != QLatin1String("export") && a.action != QLatin1String("import"))
-        return false;
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        QString* value = nullptr;
-        if (arg == QLatin1String("--line"))
-            value = &a.line;
-        else if (arg == QLatin1String("--day"))
-            value = &a.day;
-        else if (arg == QLatin1String("--direction"))
-            value = &a.direction;
-        else if (arg == QLatin1String("--out") && a.action == QLatin1String("export"))
-            value = &a.out;
-        else if (arg.startsWith(QLatin1String("--")))
-            return false;
-        if (!value) {
-            a.files.append(arg);
-            continue;
-        }
-        if (i + 1 >= args.size())
-            return false;
-        *value = args[++i];
     }
-    const qsizetype files = a.action == QLatin1String("export") ? 1 : 2;
-    return a.files.size() == files && !a.line.isEmpty() && !a.day.isEmpty() &&
-           (a.direction == QLatin1String("1") || a.direction == QLatin1String("2"));
-}
-
-void printMessages(RecordingMessageSink& sink) {
-    for (const QString& message : sink.messages)
-        std::fprintf(stderr, "message: %s\n", qPrintable(message));
-    sink.messages.clear();
+    for (int i = 1; i < line.argumentCount(); ++i)
+        a.files.append(line.argument(i));
+    if (a.files.size() != (exporting ? 1 : 2)) {
+        line.refuse(exporting ? QStringLiteral("export takes the project alone")
+                              : QStringLiteral("import takes the project and the CSV file"));
+        return false;
+    }
+    if (!exporting && line.isSet("out")) {
+        line.refuse(QStringLiteral("--out is for export"));
+        return false;
+    }
+    for (const char* needed : {"line", "day", "direction"})
+        if (!line.isSet(needed)) {
+            line.refuse(QStringLiteral("--%1 is needed").arg(QString::fromLatin1(needed)));
+            return false;
+        }
+    const std::optional<int> direction = line.number("direction", 1, 2, 0);
+    if (!direction)
+        return false;
+    a.direction = *direction;
+    a.line = line.value("line");
+    a.day = line.value("day");
+    a.out = line.value("out");
+    return true;
 }
 
 int exportTimetable(const TimetableArguments& a, const TimetableSelection& selection,
@@ -125,25 +115,31 @@ int importTimetable(const TimetableArguments& a, const TimetableSelection& selec
 } // namespace
 
 int runTimetableCommand(const QStringList& args, std::FILE* out) {
+    CommandLine line(
+        "timetable",
+        "timetable export PROJECT.ppr --line NAME --day GROUP|TEXT --direction 1|2\n"
+        "         [--out FILE.csv]\n"
+        "       ruvitrax timetable import PROJECT.ppr FILE.csv --line NAME --day GROUP|TEXT\n"
+        "         --direction 1|2",
+        "A timetable as CSV: a row per position, the station, then a cell per course. Import\n"
+        "checks the cells as the editor does and writes nothing when one is refused.");
+    line.option("line", "NAME", "the line")
+        .option("day", "GROUP|TEXT", "the day group, by its short name or its text")
+        .option("direction", "1|2", "the direction")
+        .option("out", "FILE.csv", "export into this file instead of standard output")
+        .arguments({QStringLiteral("export|import"), QStringLiteral("PROJECT.ppr"),
+                    QStringLiteral("FILE.csv")},
+                   2);
+    if (!line.read(args))
+        return line.exitCode();
     TimetableArguments a;
-    if (!parse(args, a)) {
-        printUsage();
+    if (!readArguments(line, a))
         return 2;
-    }
-    const QString& project = a.files.first();
-    if (!QFileInfo(project).isFile()) {
-        std::fprintf(stderr, "ruvitrax timetable: %s does not exist\n", qPrintable(project));
-        return 1;
-    }
     RecordingMessageSink sink;
     FixedAnswerAsker no(Answer::No);
     ScopedMessageSink guard(&sink, &no);
-    if (!LoadProject(QFileInfo(project).absoluteFilePath())) {
-        printMessages(sink);
-        std::fprintf(stderr, "ruvitrax timetable: the project file %s cannot be read\n",
-                     qPrintable(project));
+    if (!loadCommandProject("timetable", a.files.first(), ProjectAccess::Edit, sink))
         return 1;
-    }
     printMessages(sink);
     // A timetable is written together with the project's tables (its line connection, its
     // intervals, the stamp): none of them is written over a file that could not be read.
@@ -168,7 +164,7 @@ int runTimetableCommand(const QStringList& args, std::FILE* out) {
         return 2;
     }
     TimetableSelection selection;
-    if (!SelectTimetable(a.line, day->group, a.direction.toInt(), selection)) {
+    if (!SelectTimetable(a.line, day->group, a.direction, selection)) {
         printMessages(sink);
         return 2;
     }

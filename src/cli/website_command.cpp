@@ -1,5 +1,8 @@
 #include "commands.h"
 
+#include "command_line.h"
+#include "command_project.h"
+
 #include "store/project_file.h"
 #include "store/project_paths.h"
 #include "timetable/distances_script.h"
@@ -13,42 +16,22 @@
 
 namespace ruvitrax::cli {
 
-namespace {
-
-void printUsage() {
-    std::fprintf(stderr,
-                 "usage: ruvitrax website PROJECT.ppr OUT_DIR [--no-project-data] [--no-viewer]\n");
-}
-
-} // namespace
-
 int runWebsiteCommand(const QStringList& args, std::FILE* out) {
-    QStringList paths;
-    bool withProjectData = true;
-    bool withViewer = true;
-    for (const QString& a : args) {
-        if (a == QLatin1String("--no-project-data"))
-            withProjectData = false;
-        else if (a == QLatin1String("--no-viewer"))
-            withViewer = false;
-        else if (!a.startsWith(QLatin1String("--")))
-            paths.append(a);
-        else {
-            std::fprintf(stderr, "ruvitrax website: unexpected argument \"%s\"\n", qPrintable(a));
-            printUsage();
-            return 2;
-        }
-    }
-    if (paths.size() != 2) {
-        printUsage();
-        return 2;
-    }
-    if (!withProjectData && !withViewer) {
-        std::fprintf(stderr, "ruvitrax website: with --no-project-data and --no-viewer there is "
-                             "nothing to copy\n");
-        printUsage();
-        return 2;
-    }
+    CommandLine line("website", "website PROJECT.ppr OUT_DIR [--no-project-data] [--no-viewer]",
+                     "Copies the web viewer and the project's files into a folder that can be "
+                     "opened in a\nbrowser or uploaded; the folder is replaced only when the new "
+                     "site is complete.");
+    line.flag("no-project-data", "leave out the project's files")
+        .flag("no-viewer", "leave out the viewer's files")
+        .arguments({QStringLiteral("PROJECT.ppr"), QStringLiteral("OUT_DIR")});
+    if (!line.read(args))
+        return line.exitCode();
+    const QStringList paths{line.argument(0), line.argument(1)};
+    const bool withProjectData = !line.isSet("no-project-data");
+    const bool withViewer = !line.isSet("no-viewer");
+    if (!withProjectData && !withViewer)
+        return line.refuse(
+            QStringLiteral("with --no-project-data and --no-viewer there is nothing to copy"));
     const QFileInfo project(paths[0]);
     if (!project.isFile()) {
         std::fprintf(stderr, "ruvitrax website: %s is not a file\n", qPrintable(paths[0]));
@@ -60,12 +43,7 @@ int runWebsiteCommand(const QStringList& args, std::FILE* out) {
     ScopedMessageSink guard(&sink);
     if (withProjectData)
         LoadProject(project.absoluteFilePath(), ProjectAccess::ReadOnly);
-    auto flushMessages = [&sink] {
-        for (const QString& message : sink.messages)
-            std::fprintf(stderr, "message: %s\n", qPrintable(message));
-        sink.messages.clear();
-    };
-    flushMessages();
+    printMessages(sink);
     SetProjectFile(project.absoluteFilePath());
     const QString target = QDir(paths[1]).absolutePath();
     if (withViewer && ViewerFiles(ProgramDir()).isEmpty()) {
@@ -85,7 +63,7 @@ int runWebsiteCommand(const QStringList& args, std::FILE* out) {
     QStringList skipped;
     const bool listed = WebsiteFilesWithViewerData(withProjectData, withViewer, target,
                                                    siteWork.path(), &files, &error, &skipped);
-    flushMessages();
+    printMessages(sink);
     if (!listed) {
         std::fprintf(stderr, "Error during copying (%s)\n", qPrintable(error));
         return 1;
