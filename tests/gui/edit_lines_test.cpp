@@ -10,6 +10,7 @@
 #include "editor_test_support.h"
 #include "gui_test_support.h"
 #include "project_fixture.h"
+#include "test_support.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -21,6 +22,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace ruvitrax {
 namespace {
@@ -236,7 +239,7 @@ TEST_F(LinesEditor, ChangeShowsTheStationsAndRenamesOrRefuses) {
     EXPECT_EQ(lineStationNames(line1), QStringList({"A", "B", "C"}));
 }
 
-TEST_F(LinesEditor, DeleteAsksThenRemovesStopsTimetablesAndColour) {
+TEST_F(LinesEditor, DeleteAsksThenRemovesStopsTimetablesAndColourAndCtrlZTakesItBack) {
     const std::vector<TripValues> trips = {{420, 425, 430}};
     const int lc1 = project.addTimetable(line1, 1, 1, {a, b, c}, trips);
     const int lc2 = project.addTimetable(line1, 2, 1, {a, b, c}, trips);
@@ -244,6 +247,12 @@ TEST_F(LinesEditor, DeleteAsksThenRemovesStopsTimetablesAndColour) {
     ASSERT_TRUE(SetLineColor(line1, 10, 20, 30));
     const QStringList ttFiles = {timetableFileName(lc1), timetableFileName(lc2),
                                  timetableFileName(lc3), timetableConnectionsFileName(line1)};
+    const QString kQuestion =
+        "1 stops at 3 stations and has 3 timetables; they are deleted with it.\n\n"
+        "Do you really want delete the line 1?\n(Ctrl+Z in this window takes the deletion back.)";
+    std::map<QString, QByteArray> before;
+    for (const QString& file : QDir(project.dir()).entryList(QDir::Files))
+        before[file] = test::readBytes(project.path(file));
     for (const QString& file : ttFiles)
         ASSERT_TRUE(QFileInfo::exists(project.path(file))) << file.toStdString();
 
@@ -253,12 +262,12 @@ TEST_F(LinesEditor, DeleteAsksThenRemovesStopsTimetablesAndColour) {
         test::clickEntry(list, QStringLiteral("1"));
         test::clickOn(button("btLineDelete"));
     }
-    EXPECT_EQ(no.questions, QStringList({"Do you really want delete the line 1?"}));
+    EXPECT_EQ(no.questions, QStringList({kQuestion}));
     EXPECT_EQ(test::itemTexts(list), QStringList({"1", "2"}));
 
     test::clickEntry(list, QStringLiteral("1"));
     test::clickOn(button("btLineDelete"));
-    EXPECT_EQ(yes.questions, QStringList({"Do you really want delete the line 1?"}));
+    EXPECT_EQ(yes.questions, QStringList({kQuestion}));
     EXPECT_EQ(test::itemTexts(list), QStringList({"2"}));
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(u'\n').toStdString();
     for (const QString& file : ttFiles)
@@ -269,6 +278,24 @@ TEST_F(LinesEditor, DeleteAsksThenRemovesStopsTimetablesAndColour) {
     EXPECT_EQ(project.lineStops(line2), QList<int>({c, a}));
     int red = -1, green = -1, blue = -1;
     EXPECT_FALSE(LineOwnColor(line1, red, green, blue));
+
+    // Ctrl+Z brings back the line with its stops, timetables and colour, file for file.
+    window.FormShow();
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(test::itemTexts(list), QStringList({"1", "2"}));
+    EXPECT_EQ(list->currentItem() ? list->currentItem()->text() : QString(), "1");
+    std::map<QString, QByteArray> after;
+    for (const QString& file : QDir(project.dir()).entryList(QDir::Files))
+        after[file] = test::readBytes(project.path(file));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(LineIdByName(QStringLiteral("1")), line1);
+    EXPECT_EQ(lineStationNames(line1), QStringList({"A", "B", "C"}));
+    EXPECT_TRUE(LineOwnColor(line1, red, green, blue));
+    EXPECT_EQ(project.tripsOf(lc3), trips);
+    // Nothing more to take back: a second Ctrl+Z changes nothing.
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(test::itemTexts(list), QStringList({"1", "2"}));
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(u'\n').toStdString();
 }
 
 TEST_F(LinesEditor, TheWindowClosesOnlyWhileBrowsing) {

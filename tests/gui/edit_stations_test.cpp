@@ -7,6 +7,7 @@
 #include "editor_test_support.h"
 #include "gui_test_support.h"
 #include "project_fixture.h"
+#include "test_support.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -18,6 +19,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace ruvitrax {
 namespace {
@@ -223,7 +226,7 @@ TEST_F(StationsEditor, RenameKeepsTheIdAndRefusesTakenAndBlankNames) {
     EXPECT_EQ(StationNameById(other), "Zoo");
 }
 
-TEST_F(StationsEditor, DeleteAsksAndTakesTheStationOffItsLinesAndTimetables) {
+TEST_F(StationsEditor, DeleteSaysWhatGoesAndCtrlZBringsItAllBack) {
     const int a = project.addStation(QStringLiteral("A"));
     const int b = project.addStation(QStringLiteral("B"));
     const int c = project.addStation(QStringLiteral("C"));
@@ -234,6 +237,13 @@ TEST_F(StationsEditor, DeleteAsksAndTakesTheStationOffItsLinesAndTimetables) {
     const int tt = project.addTimetable(line, 1, 1, {a, b, c, d, e},
                                         {{420, 422, 424, 426, 428}, {480, 482, 484, 486, 488}});
     window.FormShow();
+    const QString kQuestion =
+        "C is served by 2 lines and 1 timetable; its times are removed from them.\n\n"
+        "Do you really want delete the station C\n(Ctrl+Z in this window takes the deletion "
+        "back.)";
+    std::map<QString, QByteArray> before;
+    for (const QString& file : QDir(project.dir()).entryList(QDir::Files))
+        before[file] = test::readBytes(project.path(file));
 
     FixedAnswerAsker no{Answer::No};
     {
@@ -241,13 +251,13 @@ TEST_F(StationsEditor, DeleteAsksAndTakesTheStationOffItsLinesAndTimetables) {
         test::clickEntry(list, QStringLiteral("C"));
         test::clickOn(button("btStationDelete"));
     }
-    EXPECT_EQ(no.questions, QStringList({"Do you really want delete the station C"}));
+    EXPECT_EQ(no.questions, QStringList({kQuestion}));
     EXPECT_TRUE(test::itemTexts(list).contains(QStringLiteral("C")));
     EXPECT_EQ(project.lineStops(line), QList<int>({a, b, c, d, e}));
 
     test::clickEntry(list, QStringLiteral("C"));
     test::clickOn(button("btStationDelete"));
-    EXPECT_EQ(yes.questions, QStringList({"Do you really want delete the station C"}));
+    EXPECT_EQ(yes.questions, QStringList({kQuestion}));
     EXPECT_FALSE(test::itemTexts(list).contains(QStringLiteral("C")));
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(u'\n').toStdString();
 
@@ -260,6 +270,34 @@ TEST_F(StationsEditor, DeleteAsksAndTakesTheStationOffItsLinesAndTimetables) {
     const std::vector<TripValues> trips = project.tripsOf(tt);
     ASSERT_EQ(trips.size(), 2u);
     EXPECT_EQ(trips[0], TripValues({420, 422, 426, 428}));
+
+    window.FormShow();
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(test::itemTexts(list).contains(QStringLiteral("C")));
+    EXPECT_EQ(list->currentItem() ? list->currentItem()->text() : QString(), "C");
+    std::map<QString, QByteArray> after;
+    for (const QString& file : QDir(project.dir()).entryList(QDir::Files))
+        after[file] = test::readBytes(project.path(file));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(StationIdByName(QStringLiteral("C")), c);
+    EXPECT_EQ(project.lineStops(line), QList<int>({a, b, c, d, e}));
+    EXPECT_EQ(project.lineStops(quiet), QList<int>({c, a}));
+    EXPECT_EQ(project.tripsOf(tt)[0], TripValues({420, 422, 424, 426, 428}));
+}
+
+TEST_F(StationsEditor, CtrlZWhileEditingANameLeavesDeletionsAlone) {
+    test::clickEntry(list, QStringLiteral("Other"));
+    test::clickOn(button("btStationDelete"));
+    ASSERT_FALSE(test::itemTexts(list).contains(QStringLiteral("Other")));
+    test::clickEntry(list, QStringLiteral("Main Street"));
+    test::clickOn(button("btStationEdit"));
+    QTest::keyClicks(name, QStringLiteral("x"));
+    QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(name->text(), QStringLiteral("Main Street")); // the field's own undo
+    EXPECT_FALSE(test::itemTexts(list).contains(QStringLiteral("Other")));
+    QTest::keyClick(name, Qt::Key_Escape);
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(test::itemTexts(list).contains(QStringLiteral("Other")));
 }
 
 TEST_F(StationsEditor, DeleteFailureIsReported) {

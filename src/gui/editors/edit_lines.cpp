@@ -1,11 +1,13 @@
 #include "gui/editors/edit_lines.h"
 
+#include "gui/editors/deletion_history.h"
 #include "gui/editors/editor_controls.h"
 #include "gui/editors/sorted_names.h"
 #include "gui/ui/frame_color_choice_2.h"
 #include "store/line_edits.h"
 #include "store/lookups.h"
 #include "store/network_reads.h"
+#include "timetable/deletion_summary.h"
 #include "timetable/network_cascades.h"
 #include "util/messages.h"
 
@@ -93,6 +95,14 @@ TfmEditLines::TfmEditLines(QWidget* parent) : TEditorWindow(parent) {
                  .tables = {&Tdm1::cdsLines, &Tdm1::cdsLineStations, &Tdm1::cdsLineConnections,
                             &Tdm1::cdsLineGraphic},
                  .changers = {btNewLine, btLineEdit, btLineDelete}});
+    // Ctrl+Z takes the last deletion back while the list is in reach.
+    deletions_ = new DeletionHistory(this, [this] { return browsing() && isVisible(); });
+    connect(deletions_, &DeletionHistory::undone, this, [this](const QString& name) {
+        FormShow();
+        const QList<QListWidgetItem*> found = lbLines->findItems(name, Qt::MatchExactly);
+        if (!found.isEmpty())
+            lbLines->setCurrentItem(found.first());
+    });
 }
 
 void TfmEditLines::FormShow() {
@@ -214,11 +224,13 @@ void TfmEditLines::btLineDeleteClick() {
     if (!browsing() || row < 0)
         return;
     const QString name = lbLines->item(row)->text();
-    if (AskQuestion(QStringLiteral("Do you really want delete the line %1").arg(name) +
-                    QStringLiteral("?")) != Answer::Yes)
-        return;
     const int lineId = LineIdByName(name);
-    if (lineId >= 0 && DeleteLineEverywhere(lineId))
+    if (AskQuestion(LineDeletionText(name, SummarizeLineDeletion(lineId)) +
+                    QStringLiteral("\n\nDo you really want delete the line %1").arg(name) +
+                    QStringLiteral("?\n(Ctrl+Z in this window takes the deletion back.)")) !=
+        Answer::Yes)
+        return;
+    if (lineId >= 0 && deletions_->run(name, [lineId] { return DeleteLineEverywhere(lineId); }))
         delete lbLines->takeItem(row);
     else
         ShowMessage(QStringLiteral("Error deleting the line %1").arg(name));

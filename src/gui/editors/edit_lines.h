@@ -11,6 +11,10 @@ class QListWidget;
 class QPushButton;
 
 namespace ruvitrax {
+class DeletionHistory;
+}
+
+namespace ruvitrax {
 
 class TFrameColorChoice2;
 
@@ -65,6 +69,7 @@ private:
     QPushButton* btSave;
     QPushButton* btCancel;
     QPushButton* btClose;
+    DeletionHistory* deletions_;
 };
 
 } // namespace ruvitrax

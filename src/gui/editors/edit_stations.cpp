@@ -1,10 +1,12 @@
 #include "gui/editors/edit_stations.h"
 
+#include "gui/editors/deletion_history.h"
 #include "gui/editors/editor_controls.h"
 #include "gui/editors/sorted_names.h"
 #include "store/lookups.h"
 #include "store/network_reads.h"
 #include "store/station_edits.h"
+#include "timetable/deletion_summary.h"
 #include "timetable/network_cascades.h"
 #include "util/messages.h"
 
@@ -96,6 +98,14 @@ TfmEditStations::TfmEditStations(QWidget* parent) : TEditorWindow(parent) {
                  .tables = {&Tdm1::cdsStations, &Tdm1::cdsNewStations, &Tdm1::cdsLineStations,
                             &Tdm1::cdsLineConnections},
                  .changers = {btNewStation, btStationEdit, btStationDelete}});
+    // Ctrl+Z takes the last deletion back while the list is in reach.
+    deletions_ = new DeletionHistory(this, [this] { return browsing() && isVisible(); });
+    connect(deletions_, &DeletionHistory::undone, this, [this](const QString& name) {
+        FormShow();
+        const QList<QListWidgetItem*> found = lbStations->findItems(name, Qt::MatchExactly);
+        if (!found.isEmpty())
+            lbStations->setCurrentItem(found.first());
+    });
 }
 
 void TfmEditStations::FormShow() {
@@ -198,11 +208,13 @@ void TfmEditStations::btStationDeleteClick() {
     if (!browsing() || row < 0)
         return;
     const QString name = lbStations->item(row)->text();
-    if (AskQuestion(QStringLiteral("Do you really want delete the station %1").arg(name)) !=
+    const int id = StationIdByName(name);
+    if (AskQuestion(StationDeletionText(name, SummarizeStationDeletion(id)) +
+                    QStringLiteral("\n\nDo you really want delete the station %1").arg(name) +
+                    QStringLiteral("\n(Ctrl+Z in this window takes the deletion back.)")) !=
         Answer::Yes)
         return;
-    const int id = StationIdByName(name);
-    if (id >= 0 && DeleteStationEverywhere(id))
+    if (id >= 0 && deletions_->run(name, [id] { return DeleteStationEverywhere(id); }))
         delete lbStations->takeItem(row);
     else
         ShowMessage(QStringLiteral("Error deleting the station: ") + name + QStringLiteral(" !"));

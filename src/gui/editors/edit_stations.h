@@ -11,6 +11,10 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace ruvitrax {
+class DeletionHistory;
+}
+
+namespace ruvitrax {
 
 // The project's stations: creates several at once from a memo with one name a line, renames
 // one, deletes one with everything that refers to it. Every change is written at once.
@@ -60,6 +64,7 @@ private:
     QPushButton* btSave;
     QPushButton* btCancel;
     QPushButton* btClose;
+    DeletionHistory* deletions_;
 };
 
 } // namespace ruvitrax
