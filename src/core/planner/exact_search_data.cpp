@@ -3,6 +3,7 @@
 #include "planner/route_position_cache.h"
 #include "planner/timetable_cache.h"
 #include "store/data_module.h"
+#include "store/station_places.h"
 #include "util/messages.h"
 
 #include <algorithm>
@@ -180,8 +181,18 @@ public:
             addRoutes(lcIndex, stops, served, trips);
     }
 
+    // Walks take their stations into the timetable: a journey may end at a station that no
+    // timetable serves, or start at one.
+    void addWalks(const std::vector<Walk>& walks) {
+        for (const Walk& walk : walks)
+            if (walk.fromStation != walk.toStation && walk.minutes > 0)
+                walks_.push_back({dense(walk.fromStation), dense(walk.toStation), walk.minutes});
+    }
+
     void finish() {
         const int stations = tt_.stationCount();
+        adjacency(walks_, false, tt_.walksOutBegin, tt_.walkTo, tt_.walkOutMinutes);
+        adjacency(walks_, true, tt_.walksInBegin, tt_.walkFrom, tt_.walkInMinutes);
         std::vector<int> counts(size_t(stations) + 1, 0);
         for (int station : tt_.stopStation)
             ++counts[size_t(station) + 1];
@@ -195,6 +206,26 @@ public:
     }
 
 private:
+    struct DenseWalk {
+        int from, to, minutes;
+    };
+    // The walks as lists per station: out of it, or (`into`) into it.
+    void adjacency(const std::vector<DenseWalk>& walks, bool into, std::vector<int>& begin,
+                   std::vector<int>& other, std::vector<int>& minutes) const {
+        begin.assign(size_t(tt_.stationCount()) + 1, 0);
+        for (const DenseWalk& walk : walks)
+            ++begin[size_t(into ? walk.to : walk.from) + 1];
+        std::partial_sum(begin.begin(), begin.end(), begin.begin());
+        other.assign(walks.size(), 0);
+        minutes.assign(walks.size(), 0);
+        std::vector<int> fill(begin.begin(), begin.end() - 1);
+        for (const DenseWalk& walk : walks) {
+            const size_t k = size_t(fill[size_t(into ? walk.to : walk.from)]++);
+            other[k] = into ? walk.from : walk.to;
+            minutes[k] = walk.minutes;
+        }
+    }
+
     void leastRides() {
         std::map<std::pair<int, int>, int> least; // (to, from) -> minutes
         for (const ExactTimetable::Route& route : tt_.routes) {
@@ -284,6 +315,7 @@ private:
     }
 
     ExactTimetable& tt_;
+    std::vector<DenseWalk> walks_;
     RoutePositionCache positions_;
     const std::map<int, int>& intervalMinutes_;
 };
@@ -328,6 +360,7 @@ std::unique_ptr<ExactTimetable> BuildExactTimetable(const ExactServiceDays& days
         if (!offsets.empty() && (row.direction == 1 || row.direction == 2))
             builder.addLineConnection(row.id, row.line, row.group, row.direction, offsets);
     }
+    builder.addWalks(AllWalks());
     builder.finish();
     return tt;
 }

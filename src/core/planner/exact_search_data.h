@@ -77,8 +77,18 @@ struct ExactTimetable {
     std::vector<int> ridesIntoBegin;
     std::vector<int> rideFrom;
     std::vector<int> rideMinutes;
+    // The walks of the project between dense stations, both ways round: walks out of s go to
+    // walkTo[k] in walkOutMinutes[k] for k in [walksOutBegin[s], walksOutBegin[s + 1]), and
+    // walks into s come from walkFrom[k] in walkInMinutes[k] for k in [walksInBegin[s], ...).
+    std::vector<int> walksOutBegin;
+    std::vector<int> walkTo;
+    std::vector<int> walkOutMinutes;
+    std::vector<int> walksInBegin;
+    std::vector<int> walkFrom;
+    std::vector<int> walkInMinutes;
 
     int stationCount() const { return int(stationIds.size()); }
+    bool hasWalks() const { return !walkTo.empty(); }
     int denseStation(int stationId) const {
         const auto found = denseOfStationId.find(stationId);
         return found == denseOfStationId.end() ? -1 : found->second;
@@ -97,7 +107,7 @@ struct ExactTimetable {
 };
 
 // Builds the timetable of the three service days from the project's line connections, route
-// position files and timetable files (interval rows expanded with `intervalMinutes`, the
+// position files, timetable files and walks (interval rows expanded with `intervalMinutes`, the
 // minutes of each interval ID). Timetables a day list names twice are read once.
 std::unique_ptr<ExactTimetable> BuildExactTimetable(const ExactServiceDays& days,
                                                     const std::map<int, int>& intervalMinutes);

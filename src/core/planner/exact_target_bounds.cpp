@@ -27,17 +27,20 @@ void ExactTargetBounds::computeLeastMinutes() {
             const int station = minuteBuckets_[minutes][k];
             if (leastMinutes_[size_t(station)] != int(minutes))
                 continue;
-            for (int e = tt_.ridesIntoBegin[size_t(station)];
-                 e < tt_.ridesIntoBegin[size_t(station) + 1]; ++e) {
-                const int from = tt_.rideFrom[size_t(e)];
-                const int reached = int(minutes) + tt_.rideMinutes[size_t(e)];
+            auto reach = [&](int from, int reached) {
                 if (reached < leastMinutes_[size_t(from)]) {
                     leastMinutes_[size_t(from)] = reached;
                     if (size_t(reached) >= minuteBuckets_.size())
                         minuteBuckets_.resize(size_t(reached) + 1);
                     minuteBuckets_[size_t(reached)].push_back(from);
                 }
-            }
+            };
+            for (int e = tt_.ridesIntoBegin[size_t(station)];
+                 e < tt_.ridesIntoBegin[size_t(station) + 1]; ++e)
+                reach(tt_.rideFrom[size_t(e)], int(minutes) + tt_.rideMinutes[size_t(e)]);
+            for (int e = tt_.walksInBegin[size_t(station)];
+                 e < tt_.walksInBegin[size_t(station) + 1]; ++e)
+                reach(tt_.walkFrom[size_t(e)], int(minutes) + tt_.walkInMinutes[size_t(e)]);
         }
         minuteBuckets_[minutes].clear();
     }
@@ -53,6 +56,20 @@ void ExactTargetBounds::computeFewestRides() {
     fewestRides_[size_t(to_)] = 0;
     level_.assign(1, to_);
     for (int rides = 0; rides < maxRides_ && !level_.empty(); ++rides) {
+        // A walk is no ride: who walks to a station of this level needs no more rides. The
+        // level grows while it is read, so walks after walks count as well, which only makes
+        // the bound lower.
+        for (size_t k = 0; k < level_.size(); ++k) {
+            const int station = level_[k];
+            for (int e = tt_.walksInBegin[size_t(station)];
+                 e < tt_.walksInBegin[size_t(station) + 1]; ++e) {
+                const int walker = tt_.walkFrom[size_t(e)];
+                if (fewestRides_[size_t(walker)] == kUnreached) {
+                    fewestRides_[size_t(walker)] = rides;
+                    level_.push_back(walker);
+                }
+            }
+        }
         nextLevel_.clear();
         for (int station : level_)
             for (int k = tt_.stationStopsBegin[size_t(station)];
