@@ -159,6 +159,7 @@ QJsonObject legJson(const TConnectionLeg& leg) {
         {QStringLiteral("courseId"), leg.CourseID},
         {QStringLiteral("intervalEnd"), leg.IntervalEnd},
         {QStringLiteral("dayGroupId"), leg.DayGroupID},
+        {QStringLiteral("walk"), leg.isWalk()},
     };
 }
 

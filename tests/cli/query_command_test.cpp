@@ -26,6 +26,16 @@ QString generated(const QTemporaryDir& dir, const QString& name, const QString& 
     return project;
 }
 
+// A copy of the sample town in `dir`; false when there is no sample beside the program.
+bool copySample(const QTemporaryDir& dir) {
+    const QDir sample(RUVITRAX_PROGRAM_DIR "/SampleTown");
+    if (!sample.exists("SampleTown.ppr"))
+        return false;
+    for (const QString& name : sample.entryList(QDir::Files))
+        EXPECT_TRUE(QFile::copy(sample.filePath(name), dir.filePath(name))) << name.toStdString();
+    return true;
+}
+
 } // namespace
 
 TEST(CliGenerate, SameArgumentsGiveTheSameProject) {
@@ -168,12 +178,9 @@ TEST(CliQuery, ExactSearchOnTheSampleProject) {
 // The sample town with a timetable, its line's route positions and an interval damaged by hand:
 // the exact search names each file once and answers from the rest, as the route search does.
 TEST(CliQuery, DamagedTimetablesAreNamedAndLeftOutOfTheExactSearch) {
-    const QDir sample(RUVITRAX_PROGRAM_DIR "/SampleTown");
-    if (!sample.exists("SampleTown.ppr"))
-        GTEST_SKIP() << "no sample project beside the program";
     QTemporaryDir dir;
-    for (const QString& name : sample.entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(sample.filePath(name), dir.filePath(name)));
+    if (!copySample(dir))
+        GTEST_SKIP() << "no sample project beside the program";
     auto damage = [&](const char* file, const QByteArray& from, const QByteArray& to) {
         const QByteArray bytes = readFile(dir.filePath(file));
         ASSERT_TRUE(bytes.contains(from)) << file;
@@ -204,6 +211,57 @@ TEST(CliQuery, DamagedTimetablesAreNamedAndLeftOutOfTheExactSearch) {
                               "(the first in trip 2, position 2: 2147483647)"),
               1)
         << exact.err.toStdString();
+}
+
+// The sample town with a 3-minute walk from Markt to Alte Mühle: the exact search walks the rest
+// of the way after line 1, in the text and in JSON, and the route search rides as before.
+TEST(CliQuery, ExactSearchShowsTheWalkLeg) {
+    QTemporaryDir dir;
+    if (!copySample(dir))
+        GTEST_SKIP() << "no sample project beside the program";
+    writeFile(dir.filePath("walks.ptf"), "\xEF\xBB\xBF/* Portable Table Format 1.0 */\r\n"
+                                         "porTables[porTables.length] = new Array(\r\n"
+                                         "\"FromStationID\",\"ToStationID\",\"Minutes\",\r\n"
+                                         "2,16,3,\r\n"
+                                         "3);\r\n");
+    const QStringList query{"query",
+                            dir.filePath("SampleTown.ppr"),
+                            "--from",
+                            "Hauptbahnhof",
+                            "--to",
+                            "Alte Mühle",
+                            "--day",
+                            "Working days",
+                            "--time",
+                            "07:30",
+                            "--max-connections",
+                            "1"};
+    const CliResult text = runRuvitrax(query + QStringList{"--exact"});
+    ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
+    EXPECT_TRUE(text.out.contains("\n1) Arrival in 5 minutes, Pure driving time: 2 minutes\n"
+                                  "1: Hauptbahnhof to Markt, departure: 07:30, arrival: 07:32\n"
+                                  "Walk 3 min to Alte Mühle, departure: 07:32, arrival: 07:35"))
+        << text.out.toStdString();
+
+    const CliResult json = runRuvitrax(query + QStringList{"--exact", "--json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    const QJsonArray legs = QJsonDocument::fromJson(json.out.toUtf8())
+                                .object()["connections"]
+                                .toArray()[0]
+                                .toObject()["legs"]
+                                .toArray();
+    ASSERT_EQ(legs.size(), 2);
+    EXPECT_FALSE(legs[0].toObject()["walk"].toBool());
+    const QJsonObject walk = legs[1].toObject();
+    EXPECT_TRUE(walk["walk"].toBool());
+    EXPECT_EQ(walk["from"].toString(), "Markt");
+    EXPECT_EQ(walk["to"].toString(), "Alte Mühle");
+    EXPECT_EQ(walk["arrivalMinutes"].toInt() - walk["departureMinutes"].toInt(), 3);
+
+    const CliResult routes = runRuvitrax(query);
+    ASSERT_EQ(routes.exitCode, 0) << routes.err.toStdString();
+    EXPECT_TRUE(routes.out.contains("4: Markt to Alte Mühle")) << routes.out.toStdString();
+    EXPECT_FALSE(routes.out.contains("Walk")) << routes.out.toStdString();
 }
 
 // The result views of a journey with a change, drawn into every kind of file the option takes.

@@ -3,7 +3,8 @@
 // trips past midnight and the next day's trips), every trip tried from every stop in every
 // round, nothing pruned. Both must give the same earliest arrival for every number of changes;
 // every connection the exact search gives must ride real trips; and it must never arrive later
-// than the route search.
+// than the route search. With walks between stations the reference walks once after every ride
+// and once at the start, without a change minute, and may walk all the way.
 
 #include "generator/network_generator.h"
 #include "planner/planner.h"
@@ -11,6 +12,7 @@
 #include "planner_test_network.h"
 #include "store/data_module.h"
 #include "store/lookups.h"
+#include "store/station_places.h"
 #include "test_support.h"
 #include "timetable/timetable_files.h"
 
@@ -71,6 +73,8 @@ struct RefTrip {
 class Reference {
 public:
     Reference(const std::map<int, std::vector<int>>& groupsByOffset) {
+        for (const Walk& walk : AllWalks())
+            walks_[walk.fromStation].push_back({walk.toStation, walk.minutes});
         const std::map<int, int> intervals = IntervalMinutesById();
         Table& lc = dm1().cdsLineConnections;
         lc.open();
@@ -95,30 +99,61 @@ public:
 
     // Earliest arrival at `to` with at most 1, 2, ... `rides` rides (kUnreached if none).
     std::vector<int> earliestArrivals(int from, int to, int departAt, int rides) const {
-        std::map<int, int> label{{from, departAt}};
+        const int last = departAt + 1440;
+        std::map<int, int> ready{{from, departAt}}; // the earliest time to board at a station
+        int best = kUnreached;
+        // After a ride or at the start: one walk, to the destination or to board there.
+        auto walkOn = [&](int station, int time, std::map<int, int>& into) {
+            const auto out = walks_.find(station);
+            if (out == walks_.end())
+                return;
+            for (const auto& [there, minutes] : out->second) {
+                if (time + minutes > last)
+                    continue;
+                if (there == to)
+                    best = std::min(best, time + minutes);
+                else if (!into.count(there) || into.at(there) > time + minutes)
+                    into[there] = time + minutes;
+            }
+        };
+        walkOn(from, departAt, ready);
         std::vector<int> result;
         for (int round = 1; round <= rides; ++round) {
-            std::map<int, int> next = label;
+            std::map<int, int> rode; // the earliest arrival by a ride of this round
             for (const RefTrip& trip : trips_)
                 for (size_t i = 0; i < trip.stops.size(); ++i) {
                     const RefStop& b = trip.stops[i];
-                    const auto ready = label.find(b.station);
-                    if (!b.board || ready == label.end() ||
-                        ready->second + (b.station == from ? 0 : 1) > b.time)
+                    const auto at = ready.find(b.station);
+                    if (!b.board || at == ready.end() || at->second > b.time)
                         continue;
                     for (size_t j = i + 1; j < trip.stops.size(); ++j) {
                         const RefStop& a = trip.stops[j];
-                        if (!a.alight || a.time > departAt + 1440)
+                        if (!a.alight || a.time > last)
                             continue;
-                        auto [it, fresh] = next.emplace(a.station, a.time);
+                        auto [it, fresh] = rode.emplace(a.station, a.time);
                         if (!fresh)
                             it->second = std::min(it->second, a.time);
                     }
                 }
-            label = std::move(next);
-            result.push_back(label.count(to) ? label.at(to) : kUnreached);
+            std::map<int, int> next = ready;
+            for (const auto& [station, time] : rode) {
+                if (station == to)
+                    best = std::min(best, time);
+                else if (!next.count(station) || next.at(station) > time + 1)
+                    next[station] = time + 1;
+                walkOn(station, time, next);
+            }
+            ready = std::move(next);
+            result.push_back(best);
         }
         return result;
+    }
+
+    bool walks(const TConnectionLeg& leg) const {
+        const auto out = walks_.find(leg.FromStationID);
+        return out != walks_.end() &&
+               std::count(out->second.begin(), out->second.end(),
+                          std::make_pair(leg.ToStationID, leg.Arrival - leg.Departure)) > 0;
     }
 
     bool rides(const TConnectionLeg& leg) const {
@@ -207,6 +242,7 @@ private:
     }
 
     std::vector<RefTrip> trips_;
+    std::map<int, std::vector<std::pair<int, int>>> walks_; // from -> (to, minutes)
 };
 
 struct DayCase {
@@ -271,15 +307,25 @@ void compareOnRandomQueries(const std::vector<int>& stations, std::uint32_t seed
             EXPECT_EQ(item.aItems.front().FromStationID, from) << what;
             EXPECT_EQ(item.aItems.back().ToStationID, to) << what;
             EXPECT_GE(item.Start, minute) << what;
-            EXPECT_EQ(item.Transfers + 1, int(item.aItems.size())) << what;
             EXPECT_EQ(item.Minutes, item.aItems.back().Arrival - minute) << what;
+            int rideLegs = 0;
             for (size_t i = 0; i < item.aItems.size(); ++i) {
-                EXPECT_TRUE(ref->second.rides(item.aItems[i])) << what << ", leg " << i;
+                const TConnectionLeg& leg = item.aItems[i];
+                if (leg.isWalk()) {
+                    EXPECT_TRUE(ref->second.walks(leg)) << what << ", leg " << i;
+                } else {
+                    ++rideLegs;
+                    EXPECT_TRUE(ref->second.rides(leg)) << what << ", leg " << i;
+                }
                 if (i > 0) {
-                    EXPECT_EQ(item.aItems[i].FromStationID, item.aItems[i - 1].ToStationID);
-                    EXPECT_GE(item.aItems[i].Departure, item.aItems[i - 1].Arrival + 1) << what;
+                    const TConnectionLeg& before = item.aItems[i - 1];
+                    EXPECT_EQ(leg.FromStationID, before.ToStationID);
+                    // Only a change at one station takes a minute.
+                    const int change = leg.isWalk() || before.isWalk() ? 0 : 1;
+                    EXPECT_GE(leg.Departure, before.Arrival + change) << what;
                 }
             }
+            EXPECT_EQ(item.Transfers, std::max(rideLegs - 1, 0)) << what;
         }
 
         setting.ExactSearch = false;
@@ -298,6 +344,52 @@ std::vector<int> stationIds() {
     for (stations.first(); !stations.eof(); stations.next())
         ids.push_back(int(stations.fieldByName("ID").asInteger()));
     return ids;
+}
+
+// A hand-made random network with what the towns lack: expresses that skip stops and overtake,
+// arrival and departure rows, lines that visit a station twice, trips past midnight.
+std::vector<int> randomNetwork(PlannerNetwork& net, Random& random) {
+    QStringList names;
+    for (int i = 0; i < 10; ++i)
+        names << QStringLiteral("S%1").arg(i);
+    const QList<int> stations = net.stations(names);
+    for (int l = 0; l < 6; ++l) {
+        QList<int> stops;
+        const int length = 3 + random.below(4);
+        while (stops.size() < length) {
+            const int s = stations[random.below(int(stations.size()))];
+            if (stops.isEmpty() || stops.back() != s)
+                stops.append(s);
+        }
+        const int id = net.addLine(QStringLiteral("L%1").arg(l), stops);
+        QList<int> positions = stops;
+        const int pairAt = 1 + random.below(int(stops.size()) - 1);
+        const bool withPair = pairAt < stops.size() - 1 && random.below(2) == 0;
+        if (withPair)
+            positions.insert(pairAt, stops[pairAt]);
+        for (int group : {PlannerNetwork::kWorkingDays, PlannerNetwork::kSaturday, 3}) {
+            std::vector<TripValues> trips;
+            for (int t = 0; t < 8 + random.below(8); ++t) {
+                int time = random.below(1560);
+                const bool express = random.below(4) == 0;
+                TripValues trip;
+                for (int p = 0; p < positions.size(); ++p) {
+                    const bool end = p == 0 || p == positions.size() - 1;
+                    const bool samePair = p > 0 && positions[p] == positions[p - 1];
+                    const bool skip = !end && !samePair &&
+                                      (express ? random.below(2) == 0 : random.below(8) == 0);
+                    if (p > 0)
+                        time += samePair ? random.below(3)
+                                         : (express ? 1 + random.below(3) : 2 + random.below(6));
+                    trip.push_back(skip ? std::optional<int>(-1) : std::optional<int>(time));
+                }
+                trips.push_back(trip);
+            }
+            std::sort(trips.begin(), trips.end());
+            net.addTimetable(id, group, 1, positions, trips);
+        }
+    }
+    return std::vector<int>(stations.begin(), stations.end());
 }
 
 } // namespace
@@ -327,49 +419,46 @@ TEST(PlannerExactDifferential, RandomTimetables) {
     for (std::uint32_t seed : {11u, 12u, 13u, 14u}) {
         PlannerNetwork net;
         Random random(seed);
-        QStringList names;
-        for (int i = 0; i < 10; ++i)
-            names << QStringLiteral("S%1").arg(i);
-        const QList<int> stations = net.stations(names);
-        for (int l = 0; l < 6; ++l) {
-            QList<int> stops;
-            const int length = 3 + random.below(4);
-            while (stops.size() < length) {
-                const int s = stations[random.below(int(stations.size()))];
-                if (stops.isEmpty() || stops.back() != s)
-                    stops.append(s);
-            }
-            const int id = net.addLine(QStringLiteral("L%1").arg(l), stops);
-            QList<int> positions = stops;
-            const int pairAt = 1 + random.below(int(stops.size()) - 1);
-            const bool withPair = pairAt < stops.size() - 1 && random.below(2) == 0;
-            if (withPair)
-                positions.insert(pairAt, stops[pairAt]);
-            for (int group : {PlannerNetwork::kWorkingDays, PlannerNetwork::kSaturday, 3}) {
-                std::vector<TripValues> trips;
-                for (int t = 0; t < 8 + random.below(8); ++t) {
-                    int time = random.below(1560);
-                    const bool express = random.below(4) == 0;
-                    TripValues trip;
-                    for (int p = 0; p < positions.size(); ++p) {
-                        const bool end = p == 0 || p == positions.size() - 1;
-                        const bool samePair = p > 0 && positions[p] == positions[p - 1];
-                        const bool skip = !end && !samePair &&
-                                          (express ? random.below(2) == 0 : random.below(8) == 0);
-                        if (p > 0)
-                            time += samePair
-                                        ? random.below(3)
-                                        : (express ? 1 + random.below(3) : 2 + random.below(6));
-                        trip.push_back(skip ? std::optional<int>(-1) : std::optional<int>(time));
-                    }
-                    trips.push_back(trip);
-                }
-                std::sort(trips.begin(), trips.end());
-                net.addTimetable(id, group, 1, positions, trips);
-            }
-        }
+        const std::vector<int> ids = randomNetwork(net, random);
         SCOPED_TRACE("network " + std::to_string(seed));
-        std::vector<int> ids(stations.begin(), stations.end());
         compareOnRandomQueries(ids, seed, 60);
+    }
+}
+
+// The same networks with walks: between stations of the lines, one way or both, and to and
+// from two stations that no line serves.
+TEST(PlannerExactDifferential, RandomTimetablesWithWalks) {
+    for (std::uint32_t seed : {21u, 22u, 23u, 24u}) {
+        PlannerNetwork net;
+        Random random(seed);
+        std::vector<int> ids = randomNetwork(net, random);
+        const QList<int> afoot = net.stations({"Afoot 1", "Afoot 2"});
+        ids.insert(ids.end(), afoot.begin(), afoot.end());
+        std::map<int, std::vector<Walk>> walks;
+        for (int w = 0; w < 14; ++w) {
+            const int from = ids[size_t(random.below(int(ids.size())))];
+            const int to = ids[size_t(random.below(int(ids.size())))];
+            std::vector<Walk>& out = walks[from];
+            if (from == to || std::any_of(out.begin(), out.end(),
+                                          [to](const Walk& k) { return k.toStation == to; }))
+                continue;
+            out.push_back({from, to, 1 + random.below(15)});
+        }
+        for (int i = 0; i < 2; ++i) {
+            const int station = ids[size_t(random.below(10))];
+            walks[afoot[i]].push_back({afoot[i], station, 3});
+            walks[station].push_back({station, afoot[i], 4});
+        }
+        for (auto& [from, out] : walks) {
+            std::sort(out.begin(), out.end(),
+                      [](const Walk& a, const Walk& b) { return a.toStation < b.toStation; });
+            out.erase(std::unique(
+                          out.begin(), out.end(),
+                          [](const Walk& a, const Walk& b) { return a.toStation == b.toStation; }),
+                      out.end());
+            ASSERT_TRUE(SetWalksFrom(from, out));
+        }
+        SCOPED_TRACE("network with walks " + std::to_string(seed));
+        compareOnRandomQueries(ids, seed, 80);
     }
 }

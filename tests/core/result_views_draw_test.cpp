@@ -21,6 +21,7 @@ const QColor kYellow(255, 220, 0);
 const QColor kRed(200, 0, 0);
 const QColor kGreen(0, 140, 0);
 const QColor kWhiteColor(255, 255, 255);
+const QColor kWalkGrey = colorToQColor(kWalkColorValue);
 
 class ResultViewDrawing : public ::testing::Test {
 protected:
@@ -177,6 +178,23 @@ TEST_F(ConnectionTableDrawing, WithoutLineColoursTimesAreBlackAndOnlyPassedRowsG
     EXPECT_EQ(countInRow(image, passed.center().y(), passed.left(), passed.right(), Qt::black), 2);
 }
 
+// A walk from Kreuz to Schule between two rides: its own rows, its times written in grey.
+TEST_F(ConnectionTableDrawing, AWalkLegHasItsRowsAndGreyTimes) {
+    found_ = {connection(
+        {{kBlueLine, S, X, 480, 485}, {kWalkLineID, X, Y, 485, 489}, {kRedLine, Y, E, 490, 500}})};
+    const TTableView settings = DefaultTableView(1);
+    const TConnectionTableLayout l = layout(settings);
+    ASSERT_EQ(l.Data.RowStations, (std::vector<int>{S, X, X, Y, Y, E}));
+    EXPECT_EQ(l.Data.Times[0], (std::vector<int>{480, 485, 485, 489, 490, 500}));
+    EXPECT_EQ(l.Data.Colors[0][2], kWalkColorValue);
+    EXPECT_EQ(l.Data.Colors[0][3], kWalkColorValue);
+    const QImage image = draw(l, settings);
+    const QRect walked = cell(l, 1, 3);
+    EXPECT_GT(countInRow(image, walked.center().y(), walked.left(), walked.right(), kWalkGrey), 0);
+    const QRect ridden = cell(l, 1, 4);
+    EXPECT_EQ(countInRow(image, ridden.center().y(), ridden.left(), ridden.right(), kWalkGrey), 0);
+}
+
 TEST_F(ConnectionTableDrawing, MoreThanSevenConnectionsGetGreyBandsOfTwoRows) {
     const QColor band(0xEF, 0xEF, 0xEF);
     for (const int count : {7, 8}) {
@@ -315,6 +333,30 @@ TEST_F(BarChartDrawing, EachLegIsABarInItsLinesColourFromItsDepartureToItsArriva
         EXPECT_EQ(boundsOfColor(image, QRect(left + 3, top - 1, 1, 24), b.color),
                   QRect(left + 3, top + 1, 1, 18));
     }
+}
+
+// A walk at the start is a thin grey band through the middle of the row, with no name and no
+// outline; the ride after it is a bar as before.
+TEST_F(BarChartDrawing, AWalkLegIsAThinGreyBand) {
+    found_ = {connection({{kWalkLineID, S, X, 475, 490}, {kRedLine, X, E, 490, 530}})};
+    TChart chart = DefaultChart(1);
+    BarChartRange range;
+    DrawnTexts texts;
+    const QImage image = draw(chart, range, &texts);
+    const int left = x(chart, range, 475);
+    const int right = x(chart, range, 490);
+    const int middle = (left + right) / 2;
+    const QRect band = boundsOfColor(image, QRect(middle, 25, 1, 20), kWalkGrey);
+    ASSERT_FALSE(band.isNull());
+    // A quarter of the bar's 20 pixels, in its middle.
+    EXPECT_EQ(band, QRect(middle, 25 + 7, 1, 5));
+    EXPECT_TRUE(sameColor(image.pixel(middle, 25 + 2), kWhiteColor));
+    // From the departure on, up to the outline of the ride's bar at the arrival.
+    EXPECT_EQ(boundsOfColor(image, QRect(left - 3, 34, right - left + 6, 1), kWalkGrey),
+              QRect(left, 34, right - left, 1));
+    EXPECT_FALSE(textNamed(texts, QStringLiteral("Walk")));
+    EXPECT_TRUE(textNamed(texts, QStringLiteral("Schnellbus 100")));
+    EXPECT_FALSE(boundsOfColor(image, QRect(x(chart, range, 510), 35, 1, 1), kRed).isNull());
 }
 
 TEST_F(BarChartDrawing, AxisOfTheEdgeCaseHasFiveMinuteLabelsAndBlueFullHours) {
@@ -516,6 +558,31 @@ TEST_F(GraphicScheduleDrawing, RidesLeavingTogetherSitSideBySideUnlessTheyAreOfT
         EXPECT_EQ(sameColor(image.pixel(x1, 33), kRed), c.besideTheFirst) << c.secondLine;
         EXPECT_EQ(sameColor(image.pixel(x1, 33), kDarkBlue), false) << c.secondLine;
     }
+}
+
+// A walk from Schule to Kreuz between two rides is a thin grey line with no markers.
+TEST_F(GraphicScheduleDrawing, AWalkLegIsAThinGreyLine) {
+    found_ = {connection(
+        {{kBlueLine, S, Y, 480, 500}, {kWalkLineID, Y, X, 500, 520}, {kBlueLine, X, E, 521, 540}})};
+    TGraphicSchedule schedule = DefaultGraphicSchedule(1);
+    const QImage image = draw(schedule);
+    ASSERT_EQ(schedule.StationIDArray, (std::vector<int>{S, Y, X, E}));
+    // Halfway along the walk, in time and between the rows of Schule and Kreuz.
+    const int midX = (x(schedule, 500) + x(schedule, 520)) / 2;
+    const int midY = 25 + (schedule.StationPosArray[1] + schedule.StationPosArray[2]) / 2;
+    const QRect grey = boundsOfColor(image, QRect(midX - 10, midY - 10, 21, 21), kWalkGrey);
+    ASSERT_FALSE(grey.isNull());
+    int widest = 0;
+    for (int y = grey.top(); y <= grey.bottom(); ++y)
+        widest =
+            std::max(widest, boundsOfColor(image, QRect(midX - 10, y, 21, 1), kWalkGrey).width());
+    EXPECT_LE(widest, 4);
+    EXPECT_TRUE(boundsOfColor(image, QRect(midX - 10, midY - 10, 21, 21), kDarkBlue).isNull());
+    // No end marker where the walk arrives at Kreuz, while the ride has one at Bahnhof.
+    const QColor kEndMarker(255, 0, 0);
+    const int kreuz = 25 + schedule.StationPosArray[2];
+    EXPECT_FALSE(sameColor(image.pixel(x(schedule, 520), kreuz - 6), kEndMarker));
+    EXPECT_TRUE(sameColor(image.pixel(x(schedule, 540), 475 - 6), kEndMarker));
 }
 
 // ---- pictures ----

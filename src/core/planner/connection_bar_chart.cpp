@@ -145,10 +145,17 @@ void ChartPainter::drawBars() {
         for (const TConnectionLeg& leg : (*input_.Found)[size_t(i)].aItems) {
             const int colorValue = input_.Names->lineColor(leg.LineID);
             const QColor color = colorToQColor(colorValue);
-            p_.setPen(QPen(c_.BarFill ? QColor(Qt::black) : color, 1));
-            p_.setBrush(c_.BarFill ? color : QColor(Qt::white));
             const int left = x(leg.Departure);
             const int barRight = x(leg.Arrival) + 1;
+            if (leg.isWalk()) {
+                // A thin grey band through the middle of the row, without a name.
+                const int thickness = std::max(2, c_.BarWidth / 4);
+                const int top = row(i) + (c_.BarWidth - thickness) / 2;
+                p_.fillRect(span(left, top, barRight, top + thickness), color);
+                continue;
+            }
+            p_.setPen(QPen(c_.BarFill ? QColor(Qt::black) : color, 1));
+            p_.setBrush(c_.BarFill ? color : QColor(Qt::white));
             drawBox(p_, span(left, row(i), barRight, row(i) + c_.BarWidth));
             if (!names)
                 continue;

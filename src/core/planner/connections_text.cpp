@@ -15,6 +15,15 @@ constexpr int kMinutesPerDay = 1440;
 
 } // namespace
 
+QString legTitle(const TConnectionLeg& leg) {
+    if (leg.isWalk())
+        return QStringLiteral("Walk %1 min to %2")
+            .arg(leg.Arrival - leg.Departure)
+            .arg(StationNameById(leg.ToStationID));
+    return LineNameById(leg.LineID) + QStringLiteral(": ") + StationNameById(leg.FromStationID) +
+           u' ' + QStringLiteral("to") + u' ' + StationNameById(leg.ToStationID);
+}
+
 QString durationText(qint64 milliseconds) {
     const qint64 seconds = milliseconds / 1000;
     return QStringLiteral("%1:%2:%3")
@@ -54,12 +63,9 @@ QString FormatConnectionsText(const std::vector<DetailConnectionItem>& found,
                         QStringLiteral(": ") + QString::number(item.RealDriveMinutes) + u' ' +
                         QStringLiteral("minutes");
         for (const TConnectionLeg& leg : item.aItems) {
-            entry += u'\n' + LineNameById(leg.LineID) + QStringLiteral(": ") +
-                     StationNameById(leg.FromStationID) + u' ' + QStringLiteral("to") + u' ' +
-                     StationNameById(leg.ToStationID) + QStringLiteral(", ") +
-                     QStringLiteral("departure") + QStringLiteral(": ") + timeText(leg.Departure) +
-                     QStringLiteral(", ") + QStringLiteral("arrival") + QStringLiteral(": ") +
-                     timeText(leg.Arrival);
+            entry += u'\n' + legTitle(leg) + QStringLiteral(", ") + QStringLiteral("departure") +
+                     QStringLiteral(": ") + timeText(leg.Departure) + QStringLiteral(", ") +
+                     QStringLiteral("arrival") + QStringLiteral(": ") + timeText(leg.Arrival);
             // The exact search goes on into the next morning; say so where a leg leaves then.
             if (setting.ExactSearch && leg.Departure >= kMinutesPerDay)
                 entry += QStringLiteral(" (next day)");

@@ -7,7 +7,11 @@
 namespace ruvitrax {
 
 struct DetailConnectionItem;
+struct TConnectionLeg;
 struct TSetting;
+
+// What a leg is: "Line 2: Court Sq to Park", or for a walk "Walk 4 min to Court Sq".
+QString legTitle(const TConnectionLeg& leg);
 
 // The text a search writes into the query window's output: the search-time line, an empty
 // line, then "No connections found!" or "Connections:" with one numbered entry per connection

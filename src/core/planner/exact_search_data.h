@@ -89,6 +89,17 @@ struct ExactTimetable {
 
     int stationCount() const { return int(stationIds.size()); }
     bool hasWalks() const { return !walkTo.empty(); }
+    bool walksOutOf(int station) const {
+        return walksOutBegin[size_t(station) + 1] > walksOutBegin[size_t(station)];
+    }
+    // The minutes of the walk from one dense station to another, or 0 when there is none.
+    int walkMinutes(int from, int to) const {
+        int least = 0;
+        for (int k = walksOutBegin[size_t(from)]; k < walksOutBegin[size_t(from) + 1]; ++k)
+            if (walkTo[size_t(k)] == to && (least == 0 || walkOutMinutes[size_t(k)] < least))
+                least = walkOutMinutes[size_t(k)];
+        return least;
+    }
     int denseStation(int stationId) const {
         const auto found = denseOfStationId.find(stationId);
         return found == denseOfStationId.end() ? -1 : found->second;

@@ -7,6 +7,10 @@
 
 namespace ruvitrax {
 
+// The line of a walk between two stations: no line has this ID. A walk leg has no positions,
+// direction, course or day group.
+constexpr int kWalkLineID = 0;
+
 // One leg of a found connection, its eleven integers in their fixed order.
 struct TConnectionLeg {
     int LineID = 0;
@@ -25,6 +29,7 @@ struct TConnectionLeg {
         return {LineID,     FromStationID, ToStationID, Departure,   Arrival,   FromPosition,
                 ToPosition, Direction,     CourseID,    IntervalEnd, DayGroupID};
     }
+    bool isWalk() const { return LineID == kWalkLineID; }
     bool operator==(const TConnectionLeg&) const = default;
 };
 

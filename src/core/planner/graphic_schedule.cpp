@@ -16,6 +16,7 @@ namespace ruvitrax {
 namespace {
 
 constexpr int kFontPixels = 11; // the drawing surface's 8 points at 96 dpi
+constexpr int kWalkPenWidth = 2;
 const QColor kFrameColor(0xC0, 0xC0, 0xC0);
 
 QFont scheduleFont() {
@@ -171,6 +172,14 @@ void SchedulePainter::drawConnections(bool markers) {
                 const int y1 = y(v) + w * p;
                 const int x2 = x(r);
                 const int y2 = y(a) - w * q;
+                if (edge->LineID == kWalkLineID) {
+                    // A walk: a thin grey line, without the markers of a ride.
+                    if (!markers) {
+                        p_.setPen(QPen(c, kWalkPenWidth, Qt::SolidLine, Qt::RoundCap));
+                        p_.drawLine(x1, y1 + w / 2, x2, y2 - w / 2);
+                    }
+                    continue;
+                }
                 if (!markers) {
                     p_.setPen(QPen(choose(s_.LineColorsForLinesOutside, c, s_.LineOutside), w,
                                    Qt::SolidLine, Qt::RoundCap));

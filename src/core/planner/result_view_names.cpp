@@ -16,7 +16,7 @@ ResultViewNames ResultViewNamesFromProject(const std::vector<DetailConnectionIte
         for (const TConnectionLeg& leg : item.aItems) {
             addStation(leg.FromStationID);
             addStation(leg.ToStationID);
-            if (!names.lines.contains(leg.LineID)) {
+            if (!leg.isWalk() && !names.lines.contains(leg.LineID)) {
                 names.lines.insert(leg.LineID, LineNameById(leg.LineID));
                 names.lineColors.insert(leg.LineID, LineColor(leg.LineID));
             }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "planner/found_connections.h"
+
 #include <QHash>
 #include <QString>
 
@@ -7,7 +9,8 @@
 
 namespace ruvitrax {
 
-struct DetailConnectionItem;
+// Walks are drawn in this grey (a colour value), thinner than rides.
+constexpr int kWalkColorValue = 0x909090;
 
 // The names of the stations and lines that found connections use, and the colour of each
 // line, read once from the open project so that a drawing touches no table.
@@ -17,8 +20,12 @@ struct ResultViewNames {
     QHash<int, int> lineColors; // colour values red + 256 green + 65536 blue
 
     QString station(int id) const { return stations.value(id); }
-    QString line(int id) const { return lines.value(id); }
-    int lineColor(int id) const { return lineColors.value(id, 0); }
+    QString line(int id) const {
+        return id == kWalkLineID ? QStringLiteral("Walk") : lines.value(id);
+    }
+    int lineColor(int id) const {
+        return id == kWalkLineID ? kWalkColorValue : lineColors.value(id, 0);
+    }
 };
 
 // Every station and line of the connections, named from the open project; a line's colour is
