@@ -11,9 +11,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -214,6 +216,33 @@ TEST_F(MainWindow, TheFileMenuOffersTheProjectsOpenedLast) {
     EXPECT_EQ(ProjectFile(), QFileInfo(second).absoluteFilePath());
     EXPECT_EQ(entries(),
               QStringList({"&1 Two.ppr (" + two + ")", "&2 One.ppr (" + one + ") [off]"}));
+}
+
+TEST_F(MainWindow, AnEmptyMainWindowListsTheProjectsOpenedLastToOpenOne) {
+    EXPECT_FALSE(offered("paRecentProjects")); // nothing opened yet: no empty list
+    const QString first = newProject(QStringLiteral("One/One.ppr"));
+    const QString second = newProject(QStringLiteral("Two/Two.ppr"));
+    ASSERT_TRUE(QDir(projects.filePath(QStringLiteral("One"))).removeRecursively());
+    SetProjectFile(QString());
+    WindowRegistry other;
+    TfmMain* fresh = startUp(other);
+    fresh->show();
+    auto* list = fresh->findChild<QListWidget*>(QStringLiteral("lbRecentProjects"));
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->isVisibleTo(fresh));
+    ASSERT_EQ(list->count(), 2);
+    const QString two = QDir::toNativeSeparators(projects.filePath(QStringLiteral("Two")));
+    EXPECT_EQ(list->item(0)->text(), "Two.ppr\n" + two);
+    EXPECT_TRUE(list->item(0)->flags().testFlag(Qt::ItemIsEnabled));
+    EXPECT_FALSE(list->item(1)->flags().testFlag(Qt::ItemIsEnabled)); // gone: greyed
+
+    // The newest is chosen: Enter opens it, and the list makes way for the work buttons.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(ProjectFile(), QFileInfo(second).absoluteFilePath());
+    EXPECT_FALSE(list->isVisibleTo(fresh));
+    EXPECT_TRUE(fresh->findChild<QWidget*>(QStringLiteral("sbEditStations"))->isVisibleTo(fresh));
+    Q_UNUSED(first);
 }
 
 TEST_F(MainWindow, ProjectNamedAtStartIsOpened) {

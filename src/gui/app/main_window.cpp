@@ -36,6 +36,8 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -181,6 +183,25 @@ void TfmMain::buildWorkPanel(QWidget* central) {
     sbEditTimeTable = addWorkButton("sbEditTimeTable", QStringLiteral("Fahrpläne bearbeiten"));
     sbEditLineNetworkPlans =
         addWorkButton("sbEditLineNetworkPlans", QStringLiteral("Linien-Netzpläne"));
+
+    paRecentProjects = new QWidget(paWorkChoice);
+    paRecentProjects->setObjectName(QStringLiteral("paRecentProjects"));
+    auto* recent = new QVBoxLayout(paRecentProjects);
+    recent->setContentsMargins(0, 0, 0, 0);
+    auto* recentTitle = new QLabel(tr("&Recent projects:"), paRecentProjects);
+    lbRecentProjects = new QListWidget(paRecentProjects);
+    lbRecentProjects->setObjectName(QStringLiteral("lbRecentProjects"));
+    lbRecentProjects->setWordWrap(true);
+    lbRecentProjects->setSpacing(3);
+    recentTitle->setBuddy(lbRecentProjects);
+    recent->addWidget(recentTitle);
+    recent->addWidget(lbRecentProjects, 1);
+    paRecentProjects->hide();
+    stack->addWidget(paRecentProjects, 1);
+    connect(lbRecentProjects, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        if (item->flags().testFlag(Qt::ItemIsEnabled))
+            LoadProject(item->data(Qt::UserRole).toString());
+    });
     stack->addStretch();
 
     sbContact = new QPushButton(paWorkChoice);
@@ -346,6 +367,7 @@ void TfmMain::showEvent(QShowEvent* event) {
 }
 
 void TfmMain::FormShow() {
+    fillRecentProjectList();
     const SettingsOutcome outcome = ReadUpdatePrefs(*settings_, updatePrefs_, QDate::currentDate());
     if (settingsFailed(outcome))
         return;
@@ -429,6 +451,7 @@ void TfmMain::FileNew() {
     offerProjectMenu(true);
     setWindowTitle(ProjectWindowTitle(progName_ + QStringLiteral(":  "), absolutePath));
     rememberProject(absolutePath);
+    paRecentProjects->hide();
     paWorkChoice->show();
     sbEditProject->setEnabled(true);
 }
@@ -468,6 +491,7 @@ void TfmMain::LoadProject(const QString& path) {
     const bool hasLineStations = projectFileExists(dir, "line_stations.ptf");
     offerWork(sbEditTimeTable, hasLineStations);
     offerWork(sbTimeTableInformation, hasLineStations);
+    paRecentProjects->hide();
     paWorkChoice->show();
 }
 
@@ -493,6 +517,28 @@ void TfmMain::fillRecentProjects() {
         entry->setEnabled(file.isFile());
         connect(entry, &QAction::triggered, this, [this, path = recent[i]] { LoadProject(path); });
     }
+}
+
+void TfmMain::fillRecentProjectList() {
+    lbRecentProjects->clear();
+    const std::unique_ptr<QSettings> settings = openProgramSettings();
+    for (const QString& path : ReadRecentProjects(*settings)) {
+        const QFileInfo file(path);
+        auto* item = new QListWidgetItem(file.fileName() + u'\n' +
+                                             QDir::toNativeSeparators(file.absolutePath()),
+                                         lbRecentProjects);
+        item->setData(Qt::UserRole, path);
+        item->setToolTip(QDir::toNativeSeparators(path));
+        // A project that is gone stays listed, greyed, as in the File menu.
+        if (!file.isFile())
+            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+    }
+    if (lbRecentProjects->count() > 0)
+        lbRecentProjects->setCurrentRow(0);
+    paRecentProjects->setVisible(lbRecentProjects->count() > 0 && ProjectFile().isEmpty());
+    // Enter opens the newest at once.
+    if (paRecentProjects->isVisibleTo(this))
+        lbRecentProjects->setFocus();
 }
 
 void TfmMain::stationsSaved() {

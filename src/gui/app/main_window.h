@@ -9,6 +9,7 @@
 
 class QAction;
 class QFrame;
+class QListWidget;
 class QMenu;
 class QPushButton;
 class QSettings;
@@ -83,6 +84,7 @@ private:
     void aRepairProjectExecute();
     void miExportGtfsClick();
     void offerProjectMenu(bool projectOpen);
+    void fillRecentProjectList();
     void sbTimeTableInformationClick();
     void sbContactClick();
     void aHandbookExecute();
@@ -122,6 +124,9 @@ private:
     QPushButton* sbEditLineNetworkPlans;
     QPushButton* sbContact;
     QPushButton* sbWebUpdate;
+    // While no project is open: the projects opened last, to open one with Enter or a click.
+    QWidget* paRecentProjects;
+    QListWidget* lbRecentProjects;
 
     QMenu* FileMenu;
     QMenu* RecentProjectsMenu;
