@@ -1,3 +1,4 @@
+#include "auto_map_option.h"
 #include "commands.h"
 
 #include "command_line.h"
@@ -6,6 +7,7 @@
 #include "gtfs/feed_import.h"
 #include "gtfs/feed_source.h"
 #include "gtfs/station_walks.h"
+#include "store/project_file.h"
 #include "store/project_paths.h"
 #include "store/web_loader.h"
 #include "util/kill_point.h"
@@ -56,6 +58,7 @@ struct ImportArguments {
     QString feed;
     QString target;
     gtfs::ImportOptions options;
+    bool map = false;
 };
 
 // False, with the refusal printed, when an option's value is wrong.
@@ -95,6 +98,7 @@ bool readOptions(const CommandLine& line, ImportArguments& a) {
     }
     if (line.isSet("agency"))
         a.options.filter.agencyId = line.value("agency");
+    a.map = line.isSet("map");
     if (QFileInfo(a.target).suffix().compare(QLatin1String("ppr"), Qt::CaseInsensitive) != 0) {
         line.refuse(QStringLiteral("\"%1\" is not a project file: its name must end in .ppr")
                         .arg(a.target));
@@ -137,6 +141,24 @@ private:
 // Feeds from this size of stop_times.txt on show their progress.
 constexpr qint64 kLargeStopTimes = 4 * 1024 * 1024;
 
+const QString kAutomaticMapName = QStringLiteral("Network map");
+
+// The imported project gets a map of all its lines, drawn automatically; the project itself
+// stands complete whether or not the map can be drawn.
+int addAutomaticMap(const QString& project, std::FILE* out) {
+    RecordingMessageSink sink;
+    ScopedMessageSink guard(&sink);
+    if (!LoadProject(project)) {
+        for (const QString& message : sink.messages)
+            std::fprintf(stderr, "message: %s\n", qPrintable(message));
+        std::fprintf(stderr, "ruvitrax import-gtfs: %s cannot be read for its map\n",
+                     qPrintable(project));
+        return 1;
+    }
+    std::fprintf(out, "map: %s\n", qPrintable(kAutomaticMapName));
+    return CreateAutoMapFromCommandLine(kAutomaticMapName, QString(), 0, QString(), out);
+}
+
 } // namespace
 
 int runImportGtfsCommand(const QStringList& args, std::FILE* out) {
@@ -151,13 +173,14 @@ int runImportGtfsCommand(const QStringList& args, std::FILE* out) {
     CommandLine line("import-gtfs",
                      "import-gtfs FEED(.zip|FOLDER) OUT/NAME.ppr [--week-of YYYY-MM-DD]\n"
                      "       [--route-type N...] [--agency ID] [--max-frequency-trips N]\n"
-                     "       [--walk-radius METRES]",
+                     "       [--walk-radius METRES] [--map]",
                      about.constData());
     line.option("week-of", "YYYY-MM-DD", "the week whose calendar_dates.txt counts")
         .option("route-type", "N", "only routes of these types (given apart or joined by commas)")
         .option("agency", "ID", "only the routes of this agency")
         .option("max-frequency-trips", "N", "trips taken from one frequencies.txt row at most")
         .option("walk-radius", "METRES", "walks between stations closer than that")
+        .flag("map", "give the project a line map of all its lines, drawn automatically")
         .arguments({QStringLiteral("FEED"), QStringLiteral("OUT/NAME.ppr")});
     if (!line.read(joinRouteTypes(args)))
         return line.exitCode();
@@ -263,6 +286,8 @@ int runImportGtfsCommand(const QStringList& args, std::FILE* out) {
     std::fprintf(out, "stations with places: %d\n", summary.places);
     std::fprintf(out, "walks: %d\n", summary.walks);
     std::fprintf(out, "warnings: %d\n", summary.warnings.total());
+    if (a.map)
+        return addAutomaticMap(finalFile, out);
     return 0;
 }
 

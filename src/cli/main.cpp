@@ -75,7 +75,12 @@ void printUsage(std::FILE* to) {
 int main(int argc, char** argv) {
     // Drawing maps and result views needs fonts, which need a GUI application; it runs without
     // a screen.
+    auto given = [&](const char* option) {
+        return std::any_of(argv + 2, argv + argc,
+                           [&](const char* a) { return std::strcmp(a, option) == 0; });
+    };
     const bool draws = argc > 1 && (std::strcmp(argv[1], "map") == 0 ||
+                                    (std::strcmp(argv[1], "import-gtfs") == 0 && given("--map")) ||
                                     (std::strcmp(argv[1], "query") == 0 &&
                                      std::any_of(argv + 2, argv + argc, [](const char* a) {
                                          return std::strcmp(a, "--view") == 0;

@@ -1,3 +1,4 @@
+#include "auto_map_option.h"
 #include "commands.h"
 
 #include "command_line.h"
@@ -25,7 +26,8 @@ constexpr const char* kUsage =
     "map PROJECT.ppr --list\n"
     "       ruvitrax map PROJECT.ppr --map NAME --out FILE.(png|jpg|bmp|svg|pdf)\n"
     "         [--zoom FACTOR | --width PIXELS | --height PIXELS]\n"
-    "         [--layers raster,image,lines,stations,interchanges] [--verbose]";
+    "         [--layers raster,image,lines,stations,interchanges] [--verbose]\n"
+    "       ruvitrax map PROJECT.ppr --auto NAME [--lines A,B,...] [--grid PIXELS] [--out FILE]";
 
 struct MapArguments {
     QString project;
@@ -37,6 +39,9 @@ struct MapArguments {
     int height = 0;
     TShowElements layers = kShowPrintElements;
     bool verbose = false;
+    QString autoName; // --auto: a new map drawn automatically
+    QString lines;    // null: all lines
+    int grid = 0;
 };
 
 bool positiveNumber(const QString& option, const QString& text, double& value) {
@@ -103,6 +108,9 @@ void defineOptions(CommandLine& line) {
         .option("height", "PIXELS", "this height, the width in proportion")
         .option("layers", "LIST", "what to draw: raster, image, lines, stations, interchanges")
         .flag("verbose", "say the size drawn and the names that found no free place")
+        .option("auto", "NAME", "draw a new map of that name automatically")
+        .option("lines", "A,B,...", "with --auto: the lines to draw, by name (all by default)")
+        .option("grid", "PIXELS", "with --auto: the raster of the new map")
         .arguments({QStringLiteral("PROJECT.ppr")});
 }
 
@@ -135,6 +143,27 @@ bool readArguments(const CommandLine& line, MapArguments& a) {
     }
     if (line.isSet("layers") && !parseLayers(line.value("layers"), a.layers)) {
         line.printUsage(stderr);
+        return false;
+    }
+    if (line.isSet("auto")) {
+        a.autoName = line.value("auto");
+        if (line.isSet("lines"))
+            a.lines = line.value("lines");
+        double grid = 0;
+        if (line.isSet("grid") &&
+            !wholePixels(QStringLiteral("--grid"), line.value("grid"), grid)) {
+            line.printUsage(stderr);
+            return false;
+        }
+        a.grid = int(grid);
+        if (a.list || !a.map.isEmpty() || sizeOptions > 0 || line.isSet("layers")) {
+            line.refuse(QStringLiteral("--auto takes only --lines, --grid and --out"));
+            return false;
+        }
+        return true;
+    }
+    if (line.isSet("lines") || line.isSet("grid")) {
+        line.refuse(QStringLiteral("--lines and --grid belong to --auto"));
         return false;
     }
     if (sizeOptions > 1) {
@@ -313,6 +342,8 @@ int runMapCommand(const QStringList& args, std::FILE* out) {
         }
         if (a.list)
             return listMaps(out);
+        if (!a.autoName.isNull())
+            return CreateAutoMapFromCommandLine(a.autoName, a.lines, a.grid, a.out, out);
         return drawMap(a, out);
     }
 }

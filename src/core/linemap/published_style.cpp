@@ -53,25 +53,89 @@ bool StrokeHitsBox(const QLineF& line, double halfWidth, const QRectF& box) {
     return false;
 }
 
+LabelObstacles::LabelObstacles(QRectF bounds) : bounds_(bounds) {
+    const double side = std::max(bounds.width(), bounds.height());
+    // About a hundred cells along the longer side, none smaller than a short name.
+    cellSize_ = std::max(32.0, std::isfinite(side) ? side / 100 : 32.0);
+    columns_ = std::clamp(int(std::ceil(bounds.width() / cellSize_)) + 1, 1, 4096);
+    rows_ = std::clamp(int(std::ceil(bounds.height() / cellSize_)) + 1, 1, 4096);
+    cells_.resize(size_t(columns_) * size_t(rows_));
+}
+
+void LabelObstacles::cellRange(const QRectF& area, int& left, int& top, int& right,
+                               int& bottom) const {
+    auto cell = [&](double v, double origin, int count) {
+        const double c = std::floor((v - origin) / cellSize_);
+        return int(std::clamp(std::isfinite(c) ? c : 0.0, 0.0, double(count - 1)));
+    };
+    left = cell(std::min(area.left(), area.right()), bounds_.left(), columns_);
+    right = cell(std::max(area.left(), area.right()), bounds_.left(), columns_);
+    top = cell(std::min(area.top(), area.bottom()), bounds_.top(), rows_);
+    bottom = cell(std::max(area.top(), area.bottom()), bounds_.top(), rows_);
+}
+
+void LabelObstacles::addBox(const QRectF& box) {
+    const int index = int(boxes_.size());
+    boxes_.push_back(box);
+    boxSeen_.push_back(0);
+    int left, top, right, bottom;
+    cellRange(box, left, top, right, bottom);
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            cells_[size_t(y) * size_t(columns_) + size_t(x)].push_back(index);
+}
+
+void LabelObstacles::addStroke(const QLineF& line, double width) {
+    const int index = int(strokes_.size());
+    strokes_.push_back({line, width / 2});
+    strokeSeen_.push_back(0);
+    const double h = width / 2;
+    const QRectF area = QRectF(line.p1(), line.p2()).normalized().adjusted(-h, -h, h, h);
+    int left, top, right, bottom;
+    cellRange(area, left, top, right, bottom);
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            cells_[size_t(y) * size_t(columns_) + size_t(x)].push_back(-1 - index);
+}
+
+template <typename Visit> void LabelObstacles::near(const QRectF& box, Visit visit) const {
+    ++visit_;
+    int left, top, right, bottom;
+    cellRange(box, left, top, right, bottom);
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            for (const int item : cells_[size_t(y) * size_t(columns_) + size_t(x)]) {
+                unsigned& seen =
+                    item >= 0 ? boxSeen_[size_t(item)] : strokeSeen_[size_t(-1 - item)];
+                if (seen == visit_)
+                    continue;
+                seen = visit_;
+                if (!(item >= 0 ? visit(&boxes_[size_t(item)], nullptr)
+                                : visit(nullptr, &strokes_[size_t(-1 - item)])))
+                    return;
+            }
+}
+
 bool LabelObstacles::hits(const QRectF& box) const {
     if (!bounds_.contains(box))
         return true;
-    for (const QRectF& other : boxes_)
-        if (other.intersects(box))
-            return true;
-    for (const Stroke& stroke : strokes_)
-        if (StrokeHitsBox(stroke.line, stroke.halfWidth, box))
-            return true;
-    return false;
+    bool hit = false;
+    near(box, [&](const QRectF* other, const Stroke* stroke) {
+        hit = other ? other->intersects(box) : StrokeHitsBox(stroke->line, stroke->halfWidth, box);
+        return !hit;
+    });
+    return hit;
 }
 
 double LabelObstacles::cost(const QRectF& box) const {
     double cost = box.width() * box.height() - overlapArea(box, bounds_);
-    for (const QRectF& other : boxes_)
-        cost += overlapArea(box, other);
-    for (const Stroke& stroke : strokes_)
-        if (StrokeHitsBox(stroke.line, stroke.halfWidth, box))
-            cost += stroke.halfWidth * std::min(box.width(), box.height());
+    near(box, [&](const QRectF* other, const Stroke* stroke) {
+        if (other)
+            cost += overlapArea(box, *other);
+        else if (StrokeHitsBox(stroke->line, stroke->halfWidth, box))
+            cost += stroke->halfWidth * std::min(box.width(), box.height());
+        return true;
+    });
     return cost;
 }
 

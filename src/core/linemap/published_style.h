@@ -13,11 +13,13 @@ namespace ruvitrax {
 // and bends drawn round.
 
 // What a name must keep clear of: boxes (marks, other names, labels) and lines of a width.
+// Boxes and strokes are filed in a grid of square cells, so that a test looks only at what lies
+// near the box: a map of thousands of stations is laid out in time.
 class LabelObstacles {
 public:
-    explicit LabelObstacles(QRectF bounds) : bounds_(bounds) {}
-    void addBox(const QRectF& box) { boxes_.push_back(box); }
-    void addStroke(const QLineF& line, double width) { strokes_.push_back({line, width / 2}); }
+    explicit LabelObstacles(QRectF bounds);
+    void addBox(const QRectF& box);
+    void addStroke(const QLineF& line, double width);
     // Whether the box leaves the bounds or touches a box or a stroke.
     bool hits(const QRectF& box) const;
     // How badly: the area covered, counting what lies outside the bounds.
@@ -28,9 +30,22 @@ private:
         QLineF line;
         double halfWidth;
     };
+    // The cells a rectangle covers (clamped to the grid, so that what lies outside the bounds
+    // is filed at the border), and the boxes and strokes filed in the cells the box covers,
+    // each once.
+    void cellRange(const QRectF& area, int& left, int& top, int& right, int& bottom) const;
+    template <typename Visit> void near(const QRectF& box, Visit visit) const;
+
     QRectF bounds_;
+    double cellSize_ = 64;
+    int columns_ = 1;
+    int rows_ = 1;
     std::vector<QRectF> boxes_;
     std::vector<Stroke> strokes_;
+    std::vector<std::vector<int>> cells_; // box i as i, stroke j as -1 - j
+    mutable std::vector<unsigned> boxSeen_;
+    mutable std::vector<unsigned> strokeSeen_;
+    mutable unsigned visit_ = 0;
 };
 
 // Whether a line of the half width passes through the box.

@@ -351,6 +351,25 @@ QString LineMapImagePath(int mapID) {
     return dir.isEmpty() ? QString() : QDir(dir).filePath(LineMapImageFileName(mapID));
 }
 
+bool StoreDrawnLines(int mapID, const std::vector<DrawnLine>& lines,
+                     std::vector<TLineSectionArray>& stored) {
+    stored.clear();
+    for (const DrawnLine& line : lines) {
+        const NormalisedSections result = NormaliseLineSections(line.Sections);
+        if (!writeDrawingRow(mapID, line.LineID, LineDrawProperties()) ||
+            !writeSections(mapID, line.LineID, result.Sections) ||
+            !writeJunctions(mapID, line.LineID, ComputeLineJunctions(result.Sections))) {
+            ShowMessage(QStringLiteral("Error saving the file %1")
+                            .arg(projectFilePath(QStringLiteral("line_map_line_sections.ptf"))));
+            return false;
+        }
+        stored.push_back(result.Sections);
+    }
+    return saved(SaveLineMapLines(), QStringLiteral("line_map_lines.ptf")) &&
+           saved(SaveLineMapLineSections(), QStringLiteral("line_map_line_sections.ptf")) &&
+           saved(SaveLineMapLineIntersections(), QStringLiteral("line_map_line_intersections.ptf"));
+}
+
 bool SaveLineMapImage(int mapID) {
     const QString path = LineMapImagePath(mapID);
     TLineMapPrefs prefs;

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace ruvitrax {
 
 // Reading a line of a map into the editor and writing it back. The map's per-map station
@@ -32,6 +34,18 @@ LineEditState OpenLineForDrawing(int mapID, const TLineMapPrefs& prefs, int line
 // written stops the save with "Error saving the file <path>". A pending section of an
 // unfinished drawing run is saved too.
 bool SaveEditedLine(int mapID, const LineEditState& state);
+
+// Lines drawn all at once on a map that shows none of them yet, as the automatic layout draws
+// them: each line's drawing row (map defaults), its sections brought into their stored form as
+// a save of the editor brings them, and its junctions; each table file is written once at the
+// end. `stored` receives each line's stored sections in the order given. False (with "Error
+// saving the file <path>") when a row or file cannot be written.
+struct DrawnLine {
+    int LineID = 0;
+    TLineSectionArray Sections;
+};
+bool StoreDrawnLines(int mapID, const std::vector<DrawnLine>& lines,
+                     std::vector<TLineSectionArray>& stored);
 
 // The map drawn as the editor shows it (scale 1, without raster) into images/line_map_N.jpg
 // of the project; the folder is created when missing. Shows "Error saving the file <path>"
