@@ -1,3 +1,4 @@
+#include "util/project_places.h"
 #include "util/recent_projects.h"
 
 #include <QDir>
@@ -43,4 +44,38 @@ TEST(RecentProjects, AreKeptInTheSettingsAndTheTitleNamesTheFolder) {
     EXPECT_EQ(ReadRecentProjects(again), QStringList({"/x/One.ppr", "/y/Two.ppr"}));
     EXPECT_EQ(ProjectWindowTitle("Ruvitrax Show: ", "/srv/town/Town.ppr"),
               QDir::toNativeSeparators("Ruvitrax Show: Town.ppr (/srv/town)"));
+}
+
+TEST(ProjectPlaces, EachProjectGetsBackItsOwnFoldersWhateverTheSpellingOfItsPath) {
+    QTemporaryDir dir;
+    const QDir d(dir.path());
+    ASSERT_TRUE(d.mkpath("a") && d.mkpath("b"));
+    QFile(d.filePath("a/A.ppr")).open(QIODevice::WriteOnly);
+    QFile(d.filePath("b/B.ppr")).open(QIODevice::WriteOnly);
+    const QString ini = d.filePath("settings.ini");
+    {
+        QSettings settings(ini, QSettings::IniFormat);
+        EXPECT_EQ(
+            RememberedProjectPlace(settings, d.filePath("a/A.ppr"), ProjectPlace::WebsiteFolder),
+            QString());
+        RememberProjectPlace(settings, d.filePath("a/A.ppr"), ProjectPlace::WebsiteFolder,
+                             "/srv/www/a");
+        RememberProjectPlace(settings, d.filePath("a/A.ppr"), ProjectPlace::MapExportFolder,
+                             "/home/maps");
+        RememberProjectPlace(settings, d.filePath("b/B.ppr"), ProjectPlace::WebsiteFolder,
+                             "/srv/www/b");
+        // Without a project nothing is kept.
+        RememberProjectPlace(settings, QString(), ProjectPlace::WebsiteFolder, "/tmp/x");
+    }
+    QSettings again(ini, QSettings::IniFormat);
+    EXPECT_EQ(
+        RememberedProjectPlace(again, d.filePath("a/../a/./A.ppr"), ProjectPlace::WebsiteFolder),
+        "/srv/www/a");
+    EXPECT_EQ(RememberedProjectPlace(again, d.filePath("a/A.ppr"), ProjectPlace::MapExportFolder),
+              "/home/maps");
+    EXPECT_EQ(RememberedProjectPlace(again, d.filePath("b/B.ppr"), ProjectPlace::WebsiteFolder),
+              "/srv/www/b");
+    EXPECT_EQ(RememberedProjectPlace(again, d.filePath("b/B.ppr"), ProjectPlace::MapExportFolder),
+              QString());
+    EXPECT_EQ(RememberedProjectPlace(again, QString(), ProjectPlace::WebsiteFolder), QString());
 }

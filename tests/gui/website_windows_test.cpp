@@ -22,12 +22,15 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QToolButton>
 
@@ -192,6 +195,35 @@ TEST_F(WebsiteWindows, CreateWebsiteCopiesTheChosenGroupsIntoTheFolder) {
     messages.messages.clear();
     bbWebsiteShow->click();
     EXPECT_EQ(messages.messages, QStringList({"error"}));
+}
+
+TEST_F(WebsiteWindows, EachProjectOpensTheWebsiteWindowWithTheFolderOfItsLastSite) {
+    const QString first = ProjectFile();
+    QTemporaryDir other;
+    for (const QString& name : QDir(project.dir()).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(project.path(name), other.filePath(name)));
+    const QString second = other.filePath(QFileInfo(first).fileName());
+
+    auto* w = window<TfmCreateWebsite>();
+    auto* leDirName = child<QLineEdit>(w, "leDirName");
+    QTemporaryDir sites;
+    w->show();
+    EXPECT_EQ(leDirName->text(), QString());
+    leDirName->setText(sites.filePath("first"));
+    child<QPushButton>(w, "bbWebsiteCopy")->click();
+    ASSERT_TRUE(QFileInfo::exists(sites.filePath("first/index.htm")));
+    w->hide();
+
+    // Another project never offers the first one's site; each gets its own back.
+    main->LoadProject(second);
+    w->show();
+    EXPECT_EQ(leDirName->text(), QString());
+    w->hide();
+    main->LoadProject(first);
+    w->show();
+    EXPECT_EQ(leDirName->text(), QDir::toNativeSeparators(sites.filePath("first")));
+    w->hide();
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('\n').toStdString();
 }
 
 TEST_F(WebsiteWindows, VehiclePicturesAreReachedFromTheWebsiteWindowAndReportTheFiles) {

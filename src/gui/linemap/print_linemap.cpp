@@ -1,5 +1,6 @@
 #include "gui/linemap/print_linemap.h"
 
+#include "gui/app/update_settings.h"
 #include "gui/editors/editor_controls.h"
 #include "gui/ui/file_dialogs.h"
 #include "gui/ui/key_filters.h"
@@ -11,6 +12,7 @@
 #include "store/project_paths.h"
 #include "util/messages.h"
 #include "util/picture_export.h"
+#include "util/project_places.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,6 +32,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSettings>
 #include <QShowEvent>
 #include <QStyle>
 #include <QToolButton>
@@ -429,10 +432,13 @@ void TfmPrintLineMap::enableOutput(bool enabled) {
 void TfmPrintLineMap::tbSaveClick() {
     if (!tbSave->isEnabled())
         return;
-    // The dialog opens in the folder used last (at first the project's) with the map's name
-    // in the type used last, that type's filter chosen.
+    // The dialog opens in the folder this project's maps went to last (at first the
+    // project's) with the map's name in the type used last, that type's filter chosen.
     const QFileInfo last(dlgSave->fileName);
-    const QString folder = dlgSave->fileName.isEmpty() ? ProjectDir() : last.absolutePath();
+    const QString remembered = RememberedProjectPlace(*openProgramSettings(), ProjectFile(),
+                                                      ProjectPlace::MapExportFolder);
+    // The folder is the project's own: the one its maps went to last, else the project's.
+    const QString folder = remembered.isEmpty() ? ProjectDir() : remembered;
     const QString type = last.suffix().isEmpty() ? dlgSave->defaultExt : last.suffix();
     dlgSave->fileName = QDir(folder).filePath(aktMapPrefs_.Name + QLatin1Char('.') + type);
     dlgSave->selectedFilter = filterForFileName(dlgSave->qtFilter(), dlgSave->fileName);
@@ -453,6 +459,9 @@ void TfmPrintLineMap::tbSaveClick() {
     QApplication::restoreOverrideCursor();
     if (!written)
         ShowMessage(error);
+    else
+        RememberProjectPlace(*openProgramSettings(), ProjectFile(), ProjectPlace::MapExportFolder,
+                             QFileInfo(path).absolutePath());
 }
 
 void TfmPrintLineMap::tbPrintClick() {

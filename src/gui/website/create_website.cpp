@@ -1,12 +1,15 @@
 #include "gui/website/create_website.h"
 
+#include "gui/app/update_settings.h"
 #include "gui/ui/control_texts.h"
 #include "gui/ui/file_dialogs.h"
 #include "gui/ui/modal_runner.h"
 #include "gui/ui/url_opener.h"
 #include "gui/website/copy_progress.h"
 #include "gui/website/website_vehicle_form.h"
+#include "store/project_paths.h"
 #include "util/messages.h"
+#include "util/project_places.h"
 #include "website/viewer_site_files.h"
 #include "website/website_files.h"
 
@@ -17,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -99,6 +104,18 @@ TfmCreateWebsite::TfmCreateWebsite(QWidget* parent) : QDialog(parent) {
     resize(420, 283);
 }
 
+void TfmCreateWebsite::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (shownForProject_ == ProjectFile())
+        return;
+    // Another project: its own folder, never the one of the project before.
+    shownForProject_ = ProjectFile();
+    const std::unique_ptr<QSettings> settings = openProgramSettings();
+    leDirName->setText(QDir::toNativeSeparators(
+        RememberedProjectPlace(*settings, ProjectFile(), ProjectPlace::WebsiteFolder)));
+    lResult->clear();
+}
+
 QString TfmCreateWebsite::folderText() const {
     return leDirName->text();
 }
@@ -147,6 +164,8 @@ void TfmCreateWebsite::bbWebsiteCopyClick() {
     }
     switch (outcome) {
     case CopyOutcome::Copied:
+        RememberProjectPlace(*openProgramSettings(), ProjectFile(), ProjectPlace::WebsiteFolder,
+                             QDir(folder).absolutePath());
         lResult->setText(QStringLiteral("%1 files copied to %2")
                              .arg(files.size())
                              .arg(QDir::toNativeSeparators(folder)));

@@ -27,6 +27,10 @@ public:
     void bbWebsiteCopyClick();
     void bbWebsiteShowClick();
 
+protected:
+    // Each project opens with the folder its website was last written to.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void sbOpenClick();
     void sbVehicleOptionsClick();
@@ -34,6 +38,7 @@ private:
 
     TfmWebsiteVehicle* vehicleWindow_ = nullptr;
     FileDialogSettings* folderDialog_;
+    QString shownForProject_;
 
     QLabel* lDirName;
     QLineEdit* leDirName;
