@@ -4,6 +4,8 @@
 // exact search on the same queries. And how soon a cancel takes effect in the deepest search the
 // query window offers (depth 1000, nine changes, a thousand connections, no time limit) on the
 // town of `ruvitrax generate --stations 2000 --lines 200 --trips-per-hour 6` (goal: 0.2 s).
+// And how well a one-second limit holds in the deepest search on the 2,000-station town
+// (goal: every search phase within 1.05 s).
 
 #include "big_town.h"
 #include "generator/network_generator.h"
@@ -267,6 +269,51 @@ void BM_CancelDeepSearch(benchmark::State& state) {
     state.counters["worst_cancel_ms"] = gap + std::max(returned, 0.0);
 }
 
+struct LimitTimes {
+    double median = 0;
+    double longest = 0;
+    int queries = 0;
+};
+LimitTimes limitTimes;
+
+// The deepest search with the query window's one-second limit: Brook Corner 2 to Fountain
+// Place at 15:24 (a question that used to overrun the limit by a third) and random questions,
+// each timed from the start of its search to its answer.
+void BM_OneSecondLimit(benchmark::State& state) {
+    towns().open(2000);
+    RecordingMessageSink quiet;
+    ScopedMessageSink guard(&quiet);
+    TPlanner planner;
+    planner.BuildSearchData();
+    std::vector<Query> queries = {
+        {QStringLiteral("Brook Corner 2"), QStringLiteral("Fountain Place"), QTime(15, 24)}};
+    for (const Query& q : randomQueries(int(state.range(0))))
+        queries.push_back(q);
+    TSetting setting;
+    InitSettings(setting);
+    setting.DaysText = QStringLiteral("Working days");
+    setting.IsDoubleDays = DayGroupsOverlap();
+    setting.SearchDepth = 1000;
+    setting.MaxDetailConnections = 1000;
+    setting.MaxSearchSeconds = 1;
+    std::vector<double> wall;
+    for (auto _ : state) {
+        wall.clear();
+        for (const Query& q : queries) {
+            setting.StartStation = q.from;
+            setting.EndStation = q.to;
+            setting.StartTime = q.time;
+            const double start = wallMilliseconds();
+            planner.SearchConnections(setting);
+            wall.push_back(wallMilliseconds() - start);
+        }
+    }
+    std::sort(wall.begin(), wall.end());
+    limitTimes = {wall[wall.size() / 2], wall.back(), int(wall.size())};
+    state.counters["median_ms"] = limitTimes.median;
+    state.counters["longest_ms"] = limitTimes.longest;
+}
+
 } // namespace
 
 BENCHMARK(BM_CancelDeepSearch)
@@ -280,6 +327,7 @@ BENCHMARK(BM_BuildSearchData)
     ->Args({400, int(DistanceClosure::Least)})
     ->Args({400, int(DistanceClosure::Passes)})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneSecondLimit)->Arg(9)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Query)
     ->ArgsProduct({{100, 500, 2000}, {0, 10, 1000}})
     ->Iterations(1)
@@ -315,6 +363,10 @@ int main(int argc, char** argv) {
                     stations, exact->second.median, exact->second.p95, routes->second.median,
                     routes->second.p95, routes->second.median / exact->second.median);
     }
+    if (limitTimes.queries > 0)
+        std::printf("One-second limit, depth 1000, 2000 stations, %d questions: search phase "
+                    "median %.0f ms, longest %.0f ms (goal: 1050 ms)\n",
+                    limitTimes.queries, limitTimes.median, limitTimes.longest);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory: %ld MiB\n", usage.ru_maxrss / 1024);
