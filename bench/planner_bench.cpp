@@ -9,12 +9,14 @@
 
 #include "big_town.h"
 #include "generator/network_generator.h"
+#include "gtfs/station_walks.h"
 #include "planner/build_search_data.h"
 #include "planner/day_selection.h"
 #include "planner/planner.h"
 #include "store/data_module.h"
 #include "store/project_file.h"
 #include "store/project_paths.h"
+#include "store/station_places.h"
 #include "util/messages.h"
 
 #include <benchmark/benchmark.h>
@@ -47,26 +49,73 @@ NetworkShape townOf(int stations) {
     return shape;
 }
 
+// Walks from every station to its three nearest ones and back, timed at a walking pace.
+int addWalksToNearest() {
+    std::vector<std::pair<int, StationPlace>> places;
+    Table& stations = dm1().cdsStations;
+    stations.open();
+    for (stations.first(); !stations.eof(); stations.next()) {
+        const int id = int(stations.fieldByName("ID").asInteger());
+        if (const auto place = StationPlaceOf(id))
+            places.push_back({id, *place});
+    }
+    std::map<int, std::map<int, int>> walks; // from -> to -> minutes
+    for (const auto& [id, place] : places) {
+        std::vector<std::pair<double, int>> near;
+        for (const auto& [other, there] : places)
+            if (other != id)
+                near.push_back({DistanceMetres(place, there), other});
+        const size_t nearest = std::min<size_t>(3, near.size());
+        std::partial_sort(near.begin(), near.begin() + std::ptrdiff_t(nearest), near.end());
+        for (size_t k = 0; k < nearest; ++k) {
+            const int minutes = gtfs::walkMinutes(near[k].first);
+            if (minutes > kLongestWalk)
+                continue;
+            walks[id][near[k].second] = minutes;
+            walks[near[k].second][id] = minutes;
+        }
+    }
+    int count = 0;
+    for (const auto& [from, out] : walks) {
+        std::vector<Walk> list;
+        for (const auto& [to, minutes] : out)
+            list.push_back({from, to, minutes});
+        count += int(list.size());
+        if (!SetWalksFrom(from, list)) {
+            std::fprintf(stderr, "cannot write the walks\n");
+            std::exit(1);
+        }
+    }
+    return count;
+}
+
 class Towns {
 public:
-    // Opens the generated town of `stations` stations as the current project.
-    void open(int stations) {
-        auto& path = paths_[stations];
+    // Opens the generated town of `stations` stations as the current project, with walks
+    // between near stations when asked.
+    void open(int stations, bool withWalks = false) {
+        auto& path = paths_[{stations, withWalks}];
         if (path.isEmpty()) {
-            path = QDir(folder_.path()).filePath(QStringLiteral("town%1/Town.ppr").arg(stations));
+            path = QDir(folder_.path())
+                       .filePath(QStringLiteral("town%1%2/Town.ppr")
+                                     .arg(stations)
+                                     .arg(withWalks ? QStringLiteral("walks") : QString()));
             QString error;
             if (!GenerateNetwork(townOf(stations), path, &error)) {
                 std::fprintf(stderr, "cannot generate a town: %s\n", qPrintable(error));
                 std::exit(1);
             }
+            if (withWalks)
+                walkCount = addWalksToNearest();
         } else if (ProjectFile() != path) {
             LoadProject(path);
         }
     }
+    int walkCount = 0;
 
 private:
     QTemporaryDir folder_;
-    std::map<int, QString> paths_;
+    std::map<std::pair<int, bool>, QString> paths_;
 };
 
 Towns& towns() {
@@ -158,12 +207,15 @@ struct QueryTimes {
     double p95 = 0;
 };
 std::map<std::pair<int, int>, QueryTimes> queryTimes; // (stations, depth; 0 exact) -> times
+std::map<int, QueryTimes> walkQueryTimes;             // stations -> exact search with walks
 
-// Runs the 200 queries on the open town; depth 0 asks for the exact search.
+// Runs the 200 queries on the open town; depth 0 asks for the exact search. A third argument
+// of 1 adds walks between near stations.
 void BM_Query(benchmark::State& state) {
     const int stations = int(state.range(0));
     const int depth = int(state.range(1));
-    towns().open(stations);
+    const bool withWalks = state.range(2) != 0;
+    towns().open(stations, withWalks);
     RecordingMessageSink quiet;
     ScopedMessageSink guard(&quiet);
     TPlanner planner;
@@ -211,7 +263,11 @@ void BM_Query(benchmark::State& state) {
     state.counters["cpu_p95_ms"] = cpu[cpu.size() * 95 / 100];
     state.counters["max_ms"] = wall.back();
     state.counters["answered"] = double(found);
-    queryTimes[{stations, depth}] = {wall[wall.size() / 2], wall[wall.size() * 95 / 100]};
+    const QueryTimes times{wall[wall.size() / 2], wall[wall.size() * 95 / 100]};
+    if (withWalks)
+        walkQueryTimes[stations] = times;
+    else
+        queryTimes[{stations, depth}] = times;
 }
 
 // Records when the search lets the front end process its events, and cancels once the search
@@ -329,7 +385,8 @@ BENCHMARK(BM_BuildSearchData)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneSecondLimit)->Arg(9)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Query)
-    ->ArgsProduct({{100, 500, 2000}, {0, 10, 1000}})
+    ->ArgsProduct({{100, 500, 2000}, {0, 10, 1000}, {0}})
+    ->Args({500, 0, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
@@ -367,6 +424,16 @@ int main(int argc, char** argv) {
         std::printf("One-second limit, depth 1000, 2000 stations, %d questions: search phase "
                     "median %.0f ms, longest %.0f ms (goal: 1050 ms)\n",
                     limitTimes.queries, limitTimes.median, limitTimes.longest);
+    for (const auto& [stations, times] : walkQueryTimes) {
+        const auto plain = queryTimes.find({stations, 0});
+        std::printf("Exact search on %d stations with %d walks: median %.3f ms, 95th percentile "
+                    "%.3f ms",
+                    stations, towns().walkCount, times.median, times.p95);
+        if (plain != queryTimes.end())
+            std::printf("; without walks median %.3f ms, 95th percentile %.3f ms",
+                        plain->second.median, plain->second.p95);
+        std::printf("\n");
+    }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory: %ld MiB\n", usage.ru_maxrss / 1024);

@@ -330,9 +330,13 @@ const RvApp = (() => {
     return el('section', {class: 'journey', id, dataset: {arrival, departure, changes}},
       el('p', {class: 'summary'}, 'Departure ', timeCell(departure), ', arrival ', el('strong', {class: 'arrival', id: id ? id + '-arrival' : null}, timeCell(arrival)),
         ' · ' + (arrival - departure) + ' min · ' + changesText(changes)),
-      el('ol', {class: 'legs'}, legs.map((leg) => el('li', {class: 'leg', dataset: {line: leg.lineId, from: leg.from, to: leg.to, dep: leg.dep, arr: leg.arr}},
-        lineBadge(project.lines.get(leg.lineId), true),
-        el('span', {class: 'leg-times'}, timeCell(leg.dep), ' ', project.stationName(leg.from), ' → ', timeCell(leg.arr), ' ', project.stationName(leg.to))))));
+      el('ol', {class: 'legs'}, legs.map((leg) => (leg.walk
+        ? el('li', {class: 'leg walk', dataset: {walk: 'true', from: leg.from, to: leg.to, dep: leg.dep, arr: leg.arr}},
+          el('span', {class: 'walk-badge'}, 'Walk ' + leg.minutes + ' min to ' + project.stationName(leg.to)),
+          el('span', {class: 'leg-times'}, timeCell(leg.dep), ' ', project.stationName(leg.from), ' → ', timeCell(leg.arr), ' ', project.stationName(leg.to)))
+        : el('li', {class: 'leg', dataset: {line: leg.lineId, from: leg.from, to: leg.to, dep: leg.dep, arr: leg.arr}},
+          lineBadge(project.lines.get(leg.lineId), true),
+          el('span', {class: 'leg-times'}, timeCell(leg.dep), ' ', project.stationName(leg.from), ' → ', timeCell(leg.arr), ' ', project.stationName(leg.to)))))));
   }
 
   // ---- Frame ----------------------------------------------------------------------------------

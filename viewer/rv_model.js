@@ -41,6 +41,7 @@ const RvModel = (() => {
       this.intervals = new Map(); // id -> minutes
       this.maps = []; // {id, name, image, points}
       this.distances = null;
+      this.walks = []; // {from, to, minutes}: a passenger may walk from one station to another
       this.timetableConnections = new Map(); // lineId -> promise of rows or null
       this.timetables = new Map(); // connection id -> promise of Timetable or null
       this.dayFiles = new Map(); // day group id -> promise of the published day's trips or null
@@ -67,7 +68,7 @@ const RvModel = (() => {
 
     // Reads the project's tables, all at once; false when there is nothing to show.
     async load() {
-      const [prefs, stations, lines, graphic, lineStations, dayGroups, connections, intervals] = await Promise.all([
+      const [prefs, stations, lines, graphic, lineStations, dayGroups, connections, intervals, walks] = await Promise.all([
         this.table('prefs.ptf', false),
         this.table('stations.ptf', true),
         this.table('lines.ptf', true),
@@ -76,6 +77,7 @@ const RvModel = (() => {
         this.table('daygroups.ptf', true),
         this.table('line_connections.ptf', false),
         this.table('intervals.ptf', false),
+        this.table('walks.ptf', false),
         this.loadMaps(),
       ]);
       const defaultColour = prefs && prefs.rows.length
@@ -136,6 +138,12 @@ const RvModel = (() => {
           const id = int(row.ID);
           const minutes = int(row.Interval);
           if (id !== null && minutes !== null) this.intervals.set(id, minutes);
+        }
+      }
+      if (walks) {
+        for (const row of walks.rows) {
+          const walk = {from: int(row.FromStationID), to: int(row.ToStationID), minutes: int(row.Minutes)};
+          if (this.stations.has(walk.from) && this.stations.has(walk.to) && walk.from !== walk.to && walk.minutes > 0) this.walks.push(walk);
         }
       }
       return true;

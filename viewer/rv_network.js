@@ -239,6 +239,26 @@ const RvNetwork = (() => {
         arr[i] = rideArr[r];
         stop[i] = rideStop[r];
       }
+      // The walks, as lists out of and into each station: out of s to walkTo[k] in walkOut[k]
+      // minutes for k in [walksOutBegin[s], walksOutBegin[s + 1]), and likewise into s.
+      const walks = project.walks.map((w) => [dense(w.from), dense(w.to), w.minutes]).filter(([a, b]) => a >= 0 && b >= 0);
+      const stationCount = stationIds.length;
+      const walkLists = (key) => {
+        const begin = new Int32Array(stationCount + 1);
+        for (const w of walks) ++begin[w[key] + 1];
+        for (let k = 0; k < stationCount; ++k) begin[k + 1] += begin[k];
+        const other = new Int32Array(walks.length);
+        const minutes = new Int32Array(walks.length);
+        const fill = begin.slice(0, stationCount);
+        for (const w of walks) {
+          const k = fill[w[key]]++;
+          other[k] = w[1 - key];
+          minutes[k] = w[2];
+        }
+        return [begin, other, minutes];
+      };
+      [this.walksOutBegin, this.walkTo, this.walkOut] = walkLists(0);
+      [this.walksInBegin, this.walkFrom, this.walkIn] = walkLists(1);
       this.project = project;
       this.trips = trips;
       this.tripOffsets = tripOffsets;
@@ -246,6 +266,15 @@ const RvNetwork = (() => {
       this.denseOf = {get: (id) => (id >= 0 && id <= maxId && denseById[id] >= 0 ? denseById[id] : undefined)};
       this.completeUntil = completeUntil;
       Object.assign(this, {dep, arr, stop, stopStation, stopFlags, stopTrip, stopIndex, count: n});
+    }
+
+    // The minutes of the walk between two dense stations, or 0 when there is none.
+    walkMinutes(from, to) {
+      let least = 0;
+      for (let k = this.walksOutBegin[from]; k < this.walksOutBegin[from + 1]; ++k) {
+        if (this.walkTo[k] === to && (least === 0 || this.walkOut[k] < least)) least = this.walkOut[k];
+      }
+      return least;
     }
 
     // The index of the first connection that departs at `minutes` or later.

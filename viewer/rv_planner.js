@@ -2,8 +2,10 @@
 // wants them: the earliest arrival; of the journeys arriving then, the one that leaves latest;
 // of those, the one with the fewest changes. A trip can be boarded at the start from the asked
 // time on, elsewhere at least one minute after arriving (a change); staying on a trip needs no
-// change time. Journeys arrive within a day after the asked time, as the program's exact search
-// does, so they go on into the next morning.
+// change time. One walk between two stations may follow each ride and may come first: it takes
+// its minutes and no change minute on top, and is no ride. Walking all the way is one journey
+// of its own, shown once. Journeys arrive within a day after the asked time, as the program's
+// exact search does, so they go on into the next morning.
 'use strict';
 
 const RvPlanner = (() => {
@@ -18,7 +20,9 @@ const RvPlanner = (() => {
       const stations = day.stationIds.length;
       day.scratch = {
         arrival: new Int32Array(stations),
+        walked: new Int32Array(stations),
         latest: new Int32Array(stations),
+        onFoot: new Int32Array(stations),
         tripMark: new Int32Array(day.trips.length),
         tripBoard: new Int32Array(day.trips.length),
         mark: 0,
@@ -28,41 +32,78 @@ const RvPlanner = (() => {
     return day.scratch;
   }
 
-  function ready(s, station, source, start) {
+  // When a passenger can board at a station: at the start from the asked time, after a ride a
+  // change later, after a walk at once.
+  function ready(arrival, walked, station, source, start) {
     if (station === source) return start;
-    const a = s[station];
-    return a === UNREACHED ? UNREACHED : a + CHANGE_MINUTES;
+    const a = arrival[station];
+    const byRide = a === UNREACHED ? UNREACHED : a + CHANGE_MINUTES;
+    return walked[station] < byRide ? walked[station] : byRide;
   }
 
-  // The earliest arrival at `to` by `end` leaving `from` at `start` or later, or UNREACHED.
+  // Calls `reach(station, time)` for every walk out of `station` left at `time`.
+  function walkOut(day, station, time, reach) {
+    for (let k = day.walksOutBegin[station]; k < day.walksOutBegin[station + 1]; ++k) reach(day.walkTo[k], time + day.walkOut[k]);
+  }
+
+  // The earliest arrival at `to` by `end` leaving `from` at `start` or later with a ride at
+  // least, or UNREACHED.
   function earliestArrival(day, from, to, start, end) {
     const s = scratch(day);
-    const arrival = s.arrival;
+    const {arrival, walked} = s;
     arrival.fill(UNREACHED);
+    walked.fill(UNREACHED);
+    let best = UNREACHED;
+    const reach = (station, time) => {
+      if (station === to) {
+        if (time < best) best = time;
+      } else if (time < walked[station]) {
+        walked[station] = time;
+      }
+    };
+    walkOut(day, from, start, (station, time) => {
+      if (station !== to) reach(station, time);
+    });
     const mark = ++s.mark;
     const {dep, arr, stop, stopStation, stopFlags, stopTrip} = day;
     for (let i = day.firstFrom(start); i < day.count; ++i) {
       const d = dep[i];
-      if (d >= arrival[to] || d > end) break;
+      if (d >= best || d > end) break;
       const g = stop[i];
       const trip = stopTrip[g];
       if (s.tripMark[trip] !== mark) {
-        if (!(stopFlags[g] & RvNetwork.BOARD) || ready(arrival, stopStation[g], from, start) > d) continue;
+        if (!(stopFlags[g] & RvNetwork.BOARD) || ready(arrival, walked, stopStation[g], from, start) > d) continue;
         s.tripMark[trip] = mark;
       }
       const there = stopStation[g + 1];
-      if ((stopFlags[g + 1] & RvNetwork.ALIGHT) && arr[i] < arrival[there]) arrival[there] = arr[i];
+      if ((stopFlags[g + 1] & RvNetwork.ALIGHT) && arr[i] < arrival[there]) {
+        arrival[there] = arr[i];
+        if (there === to) {
+          if (arr[i] < best) best = arr[i];
+        } else {
+          walkOut(day, there, arr[i], reach);
+        }
+      }
     }
-    return arrival[to] <= end ? arrival[to] : UNREACHED;
+    return best <= end ? best : UNREACHED;
   }
 
   // The latest departure from `from`, not before `start`, of a journey that reaches `to` by
   // `by`: the connections are read backwards, and a station keeps the latest time a passenger
-  // can get on there and still arrive in time.
+  // can get on there and still arrive in time, and the latest arrival there from which a walk
+  // still makes it.
   function latestDeparture(day, from, to, start, by) {
     const s = scratch(day);
-    const latest = s.latest;
+    const {latest, onFoot} = s;
     latest.fill(-UNREACHED);
+    onFoot.fill(-UNREACHED);
+    const walkInto = (station, time) => {
+      for (let k = day.walksInBegin[station]; k < day.walksInBegin[station + 1]; ++k) {
+        const w = day.walkFrom[k];
+        if (time - day.walkIn[k] > onFoot[w]) onFoot[w] = time - day.walkIn[k];
+      }
+    };
+    walkInto(to, by);
     const mark = ++s.mark;
     const {dep, arr, stop, stopStation, stopFlags, stopTrip} = day;
     const first = day.firstFrom(start);
@@ -72,19 +113,28 @@ const RvPlanner = (() => {
       let useful = s.tripMark[trip] === mark;
       if (!useful && (stopFlags[g + 1] & RvNetwork.ALIGHT) && arr[i] <= by) {
         const there = stopStation[g + 1];
-        useful = there === to || arr[i] + CHANGE_MINUTES <= latest[there];
+        useful = there === to || arr[i] + CHANGE_MINUTES <= latest[there] || arr[i] <= onFoot[there];
       }
       if (!useful) continue;
       s.tripMark[trip] = mark;
       const here = stopStation[g];
-      if ((stopFlags[g] & RvNetwork.BOARD) && dep[i] > latest[here]) latest[here] = dep[i];
+      if ((stopFlags[g] & RvNetwork.BOARD) && dep[i] > latest[here]) {
+        latest[here] = dep[i];
+        walkInto(here, dep[i]);
+      }
     }
-    return latest[from];
+    let best = latest[from];
+    walkOut(day, from, 0, (station, minutes) => {
+      const leave = latest[station] - minutes;
+      if (station !== to && latest[station] > -UNREACHED && leave >= start && leave > best) best = leave;
+    });
+    return best;
   }
 
   // The journey with the fewest rides leaving `from` at `start` or later and arriving at `to`
-  // by `by`: round k knows the earliest arrival everywhere with at most k rides. Legs are
-  // {trip, offset, board, alight} with the stops of the trip.
+  // by `by`: round k knows the earliest arrival everywhere with at most k rides, by a ride and
+  // on foot after one. Legs are {trip, offset, board, alight} with the stops of the trip, or
+  // {walk: true, from, to} with dense stations.
   function fewestRides(day, from, to, start, by) {
     const s = scratch(day);
     const stations = day.stationIds.length;
@@ -93,7 +143,10 @@ const RvPlanner = (() => {
     const last = day.firstFrom(by + 1);
     const round = (k) => {
       if (!s.rounds[k]) {
-        s.rounds[k] = {arrival: new Int32Array(stations), board: new Int32Array(stations), alight: new Int32Array(stations), round: new Int32Array(stations)};
+        s.rounds[k] = {
+          arrival: new Int32Array(stations), board: new Int32Array(stations), alight: new Int32Array(stations), round: new Int32Array(stations),
+          walked: new Int32Array(stations), walkFrom: new Int32Array(stations), walkRound: new Int32Array(stations),
+        };
       }
       return s.rounds[k];
     };
@@ -101,23 +154,28 @@ const RvPlanner = (() => {
     zero.arrival.fill(UNREACHED);
     zero.arrival[from] = start;
     zero.round.fill(0);
+    zero.walked.fill(UNREACHED);
+    walkOut(day, from, start, (station, time) => {
+      if (station !== to && time < zero.walked[station]) {
+        zero.walked[station] = time;
+        zero.walkFrom[station] = from;
+        zero.walkRound[station] = 0;
+      }
+    });
     // Only stations reached anew in the round before lead to new rides, and none of them
     // before the earliest such arrival.
     let scanFrom = first;
     for (let k = 1; k <= day.trips.length; ++k) {
       const before = round(k - 1);
       const now = round(k);
-      now.arrival.set(before.arrival);
-      now.board.set(before.board);
-      now.alight.set(before.alight);
-      now.round.set(before.round);
+      for (const key of ['arrival', 'board', 'alight', 'round', 'walked', 'walkFrom', 'walkRound']) now[key].set(before[key]);
       const mark = ++s.mark;
-      let earliest = UNREACHED;
+      const improved = [];
       for (let i = scanFrom; i < last; ++i) {
         const g = stop[i];
         const trip = stopTrip[g];
         if (s.tripMark[trip] !== mark) {
-          if (!(stopFlags[g] & RvNetwork.BOARD) || ready(before.arrival, stopStation[g], from, start) > dep[i]) continue;
+          if (!(stopFlags[g] & RvNetwork.BOARD) || ready(before.arrival, before.walked, stopStation[g], from, start) > dep[i]) continue;
           s.tripMark[trip] = mark;
           s.tripBoard[trip] = i;
         }
@@ -127,20 +185,40 @@ const RvPlanner = (() => {
           now.board[there] = s.tripBoard[trip];
           now.alight[there] = i;
           now.round[there] = k;
-          if (arr[i] < earliest) earliest = arr[i];
+          improved.push(there);
         }
       }
-      if (now.arrival[to] <= by) return legsTo(day, s, to, k);
+      let earliest = UNREACHED;
+      for (const station of improved) {
+        const t = now.arrival[station];
+        if (t + CHANGE_MINUTES < earliest) earliest = t + CHANGE_MINUTES;
+        walkOut(day, station, t, (there, time) => {
+          if (time < now.walked[there]) {
+            now.walked[there] = time;
+            now.walkFrom[there] = station;
+            now.walkRound[there] = k;
+            if (time < earliest) earliest = time;
+          }
+        });
+      }
+      if (Math.min(now.arrival[to], now.walked[to]) <= by) return legsTo(day, s, from, to, k);
       if (earliest === UNREACHED) return null;
-      scanFrom = Math.max(first, day.firstFrom(earliest + CHANGE_MINUTES));
+      scanFrom = Math.max(first, day.firstFrom(earliest));
     }
     return null;
   }
 
-  function legsTo(day, s, to, k) {
+  function legsTo(day, s, from, to, k) {
     const legs = [];
     let station = to;
-    while (k > 0) {
+    const walkTo = (r) => {
+      legs.unshift({walk: true, from: r.walkFrom[station], to: station});
+      k = r.walkRound[station];
+      station = r.walkFrom[station];
+    };
+    const atEnd = s.rounds[k];
+    if (atEnd.walked[to] < atEnd.arrival[to]) walkTo(atEnd);
+    while (k > 0 && station !== from) {
       const r = s.rounds[k];
       const at = r.round[station];
       if (at === 0) break;
@@ -153,40 +231,76 @@ const RvPlanner = (() => {
       });
       station = day.stopStation[day.stop[board]];
       k = at - 1;
+      // Ready to board there after a ride a change before, or else on foot.
+      const before = s.rounds[k];
+      const byRide = before.arrival[station] === UNREACHED ? UNREACHED : before.arrival[station] + CHANGE_MINUTES;
+      if (station !== from && byRide > day.dep[board] && before.walked[station] <= day.dep[board]) walkTo(before);
     }
     return legs;
   }
 
-  // Up to `count` journeys from `start` on, each leaving later than the one before and all
-  // arriving within a day after `start`: a journey is {departure, arrival, changes, legs}; a leg
-  // is {lineId, from, to, dep, arr, trip, offset, board, alight} with station IDs and minutes on
-  // the asked day's clock. `complete` is false when the day's connections end (at its
-  // `completeUntil`) before the answer does.
+  // Up to `count` journeys from `start` on, all arriving within a day after `start`, the rides
+  // each leaving later than the one before: a journey is {departure, arrival, changes, legs}; a
+  // leg is {lineId, from, to, dep, arr, trip, offset, board, alight}, or {walk: true, from, to,
+  // dep, arr, minutes}, with station IDs and minutes on the asked day's clock. `complete` is false
+  // when the day's connections end (at its `completeUntil`) before the answer does.
   function journeys(day, fromId, toId, start, count) {
     const from = day.denseOf.get(fromId);
     const to = day.denseOf.get(toId);
-    const found = [];
+    const rides = [];
     const end = start + HORIZON;
-    if (from === undefined || to === undefined || from === to) return {list: found, complete: end < day.completeUntil};
+    if (from === undefined || to === undefined || from === to) return {list: rides, complete: end < day.completeUntil};
+    const walkAllTheWay = day.walkMinutes(from, to);
+    const walk = walkAllTheWay === 0 ? null : {
+      departure: start, arrival: start + walkAllTheWay, changes: 0,
+      legs: [{walk: true, from: fromId, to: toId, dep: start, arr: start + walkAllTheWay, minutes: walkAllTheWay}],
+    };
+    const answer = (complete) => {
+      // The walk all the way among the rides, by arrival.
+      const list = rides.slice();
+      if (walk) {
+        const at = list.findIndex((j) => j.arrival > walk.arrival);
+        list.splice(at < 0 ? list.length : at, 0, walk);
+      }
+      return {list: list.slice(0, count), complete};
+    };
     let at = start;
-    while (found.length < count) {
+    while (rides.length + (walk ? 1 : 0) < count) {
       const arrival = earliestArrival(day, from, to, at, end);
-      if (arrival === UNREACHED || arrival >= day.completeUntil) return {list: found, complete: end < day.completeUntil};
+      if (arrival === UNREACHED || arrival >= day.completeUntil) return answer(end < day.completeUntil);
       const departure = latestDeparture(day, from, to, at, arrival);
       const legs = fewestRides(day, from, to, departure, arrival);
       if (!legs || legs.length === 0) break; // cannot happen: the two scans found one
-      found.push({
-        departure, arrival, changes: legs.length - 1,
-        legs: legs.map((leg) => ({
-          lineId: leg.trip.lineId,
-          from: leg.trip.stations[leg.board], to: leg.trip.stations[leg.alight],
-          dep: leg.trip.times[leg.board] + leg.offset, arr: leg.trip.times[leg.alight] + leg.offset,
-          trip: leg.trip, offset: leg.offset, board: leg.board, alight: leg.alight,
-        })),
-      });
       at = departure + 1;
+      // A ride that takes as long as walking all the way is not worth showing.
+      if (walk && arrival - departure >= walkAllTheWay) continue;
+      rides.push({departure, arrival, changes: legs.filter((leg) => !leg.walk).length - 1, legs: timedLegs(day, legs)});
     }
-    return {list: found, complete: true};
+    return answer(true);
+  }
+
+  // The legs with station IDs and times: a walk leaves when the ride before it arrives, and the
+  // one at the start as late as the first ride allows.
+  function timedLegs(day, legs) {
+    const timed = legs.map((leg) => (leg.walk
+      ? {walk: true, from: day.stationIds[leg.from], to: day.stationIds[leg.to], minutes: day.walkMinutes(leg.from, leg.to)}
+      : {
+        lineId: leg.trip.lineId,
+        from: leg.trip.stations[leg.board], to: leg.trip.stations[leg.alight],
+        dep: leg.trip.times[leg.board] + leg.offset, arr: leg.trip.times[leg.alight] + leg.offset,
+        trip: leg.trip, offset: leg.offset, board: leg.board, alight: leg.alight,
+      }));
+    timed.forEach((leg, i) => {
+      if (!leg.walk) return;
+      if (i === 0 && timed.length > 1) {
+        leg.arr = timed[1].dep;
+        leg.dep = leg.arr - leg.minutes;
+      } else {
+        leg.dep = timed[i - 1].arr;
+        leg.arr = leg.dep + leg.minutes;
+      }
+    });
+    return timed;
   }
 
   // The journeys of a day of the project's day list: from the connections of a few hours from

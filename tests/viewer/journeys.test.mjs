@@ -5,7 +5,7 @@ import {after, before, test} from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import {buildSite, checkLegs, dayGroups, go, hhmm, idOf, launch, open, ruvitrax, siteUrl, stations, workFolder} from './support.mjs';
+import {buildSite, checkLegs, dayGroups, go, hhmm, idOf, launch, open, ruvitrax, siteUrl, stations, tableFile, workFolder} from './support.mjs';
 
 let work;
 let site;
@@ -31,17 +31,17 @@ function minutes(time) {
 }
 
 // The exact search's best connection: the earliest arrival, of those the latest departure.
-function exact(from, to, day, time) {
-  const result = JSON.parse(ruvitrax('query', path.join(site, 'SampleTown.ppr'), '--from', stations.get(from), '--to', stations.get(to),
+function exact(from, to, day, time, where = site) {
+  const result = JSON.parse(ruvitrax('query', path.join(where, 'SampleTown.ppr'), '--from', stations.get(from), '--to', stations.get(to),
     '--day', dayGroups[day].Text, '--time', time, '--json', '--exact', '--max-transfers', '9'));
   if (result.connections.length === 0) return null;
   const legs = result.connections[0].legs;
-  return {departure: legs[0].departureMinutes, arrival: legs[legs.length - 1].arrivalMinutes};
+  return {departure: legs[0].departureMinutes, arrival: legs[legs.length - 1].arrivalMinutes, walks: legs.filter((l) => l.walk).length};
 }
 
-async function ask(from, to, day, time) {
-  await go(page, `#journey?from=${from}&to=${to}&day=${day}&time=${time}`);
-  return page.$$eval('section.journey', (sections) => sections.map((s) => ({
+async function ask(from, to, day, time, on = page) {
+  await go(on, `#journey?from=${from}&to=${to}&day=${day}&time=${time}`);
+  return on.$$eval('section.journey', (sections) => sections.map((s) => ({
     departure: Number(s.dataset.departure),
     arrival: Number(s.dataset.arrival),
     changes: Number(s.dataset.changes),
@@ -135,6 +135,57 @@ test('for 100 random questions on each day the journey arrives as the exact sear
   }
   // The exact search also leaves as late as it can, so the viewer cannot leave later with sound legs.
   assert.equal(later, 0);
+});
+
+test('with walks between stations the journey walks where that is faster, as the exact search does', async () => {
+  // Markt to Alte Mühle in 3 minutes, and walks one way or both between stations of the
+  // sample, 2 to 9 minutes long.
+  const ids = [...stations.keys()];
+  const walks = [[idOf('Markt'), idOf('Alte Mühle'), 3]];
+  ids.forEach((id, i) => {
+    const other = ids[(i * 7 + 3) % ids.length];
+    if (other === id) return;
+    walks.push([id, other, 2 + (i % 8)]);
+    if (i % 3 === 0) walks.push([other, id, 2 + (i % 8)]);
+  });
+  const unique = [...new Map(walks.map((w) => [w[0] + ':' + w[1], w])).values()];
+  const walkSite = buildSite(work, 'walks', (dir) => fs.writeFileSync(path.join(dir, 'walks.ptf'), tableFile(['FromStationID', 'ToStationID', 'Minutes'], unique)));
+  assert.ok(fs.existsSync(path.join(walkSite, 'walks.ptf')), 'the website publishes the walks');
+  const walkPage = await open(browser.context, siteUrl(walkSite) + '#journey', pageErrors);
+
+  // Line 1 to Markt at 07:30, then on foot: at Alte Mühle at 07:35 rather than 07:44 by line 4.
+  const [from, to] = [idOf('Hauptbahnhof'), idOf('Alte Mühle')];
+  const [best] = await ask(from, to, 0, '07:30', walkPage);
+  assert.deepEqual([hhmm(best.departure), hhmm(best.arrival), best.changes], ['07:30', '07:35', 0]);
+  assert.equal(best.legs.length, 2);
+  assert.equal(best.legs[1].walk, 'true');
+  assert.match(best.text + ' ' + await walkPage.textContent('section.journey >> nth=0'), /Walk 3 min to Alte Mühle/);
+  const program = exact(from, to, 0, '07:30', walkSite);
+  assert.deepEqual([best.departure, best.arrival], [program.departure, program.arrival]);
+  checkLegs(best.legs, from, to, minutes('07:30'), 0, best.arrival, 'Hauptbahnhof → Alte Mühle', unique);
+
+  const next = random(31);
+  let walked = 0;
+  for (let q = 0; q < 60; ++q) {
+    const a = ids[Math.floor(next() * ids.length)];
+    let b = ids[Math.floor(next() * (ids.length - 1))];
+    if (b === a) b = ids[ids.length - 1];
+    const day = Math.floor(next() * dayGroups.length);
+    const time = hhmm(Math.floor(next() * 1440));
+    const what = `${stations.get(a)} → ${stations.get(b)}, ${dayGroups[day].Text} ${time}`;
+    const answer = exact(a, b, day, time, walkSite);
+    const [journey] = await ask(a, b, day, time, walkPage);
+    if (!answer) {
+      assert.equal(journey, undefined, what + ': the program finds none');
+      continue;
+    }
+    assert.ok(journey, what + ': the program finds one');
+    assert.deepEqual([journey.departure, journey.arrival], [answer.departure, answer.arrival], what);
+    checkLegs(journey.legs, a, b, minutes(time), day, journey.arrival, what, unique);
+    if (journey.legs.some((l) => l.walk === 'true')) ++walked;
+  }
+  assert.ok(walked >= 10, `walks make many of the journeys (${walked} of 60)`);
+  await walkPage.close();
 });
 
 test('no page raised a script error', () => {

@@ -210,19 +210,24 @@ export async function go(page, hash) {
   await page.waitForSelector('body[data-ready="true"]', {timeout: 30000});
 }
 
-// Checks that the journey's legs are trips of the day's timetables, each change taking at least
-// a minute, from `from` at `start` on to `to`.
-export function checkLegs(legs, from, to, start, dayIndex, arrival, what) {
+// Checks that the journey's legs are trips of the day's timetables or `walks` ([from, to,
+// minutes]), each change at one station taking at least a minute, from `from` at `start` on to
+// `to`.
+export function checkLegs(legs, from, to, start, dayIndex, arrival, what, walks = []) {
   const trips = tripsAround(dayIndex);
   let here = from;
   let ready = start;
   legs.forEach((leg, i) => {
     const [line, a, b, dep, arr] = [leg.line, leg.from, leg.to, leg.dep, leg.arr].map(Number);
     assert.equal(a, here, what + ': each leg starts where the one before ended');
-    assert.ok(dep >= ready + (i > 0 ? 1 : 0), what + ': a change takes at least one minute');
-    const ridden = trips.some(({c, positions, times}) => c.LineID === line &&
-      positions.some((s, p) => s === a && times[p] === dep && positions.some((s2, q) => q > p && s2 === b && times[q] === arr)));
-    assert.ok(ridden, `${what}: leg ${JSON.stringify(leg)} is a trip of the timetables`);
+    const walking = leg.walk === 'true';
+    const change = i > 0 && !walking && legs[i - 1].walk !== 'true';
+    assert.ok(dep >= ready + (change ? 1 : 0), what + ': a change at one station takes at least one minute');
+    const ridden = walking
+      ? walks.some(([f, t, m]) => f === a && t === b && m === arr - dep)
+      : trips.some(({c, positions, times}) => c.LineID === line &&
+        positions.some((s, p) => s === a && times[p] === dep && positions.some((s2, q) => q > p && s2 === b && times[q] === arr)));
+    assert.ok(ridden, `${what}: leg ${JSON.stringify(leg)} is a trip of the timetables or a walk`);
     here = b;
     ready = arr;
   });
