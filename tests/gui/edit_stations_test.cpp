@@ -2,6 +2,7 @@
 #include "store/lookups.h"
 #include "store/network_reads.h"
 #include "store/station_edits.h"
+#include "store/station_places.h"
 #include "util/messages.h"
 
 #include "editor_test_support.h"
@@ -21,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
+#include <utility>
 
 namespace ruvitrax {
 namespace {
@@ -224,6 +227,56 @@ TEST_F(StationsEditor, RenameKeepsTheIdAndRefusesTakenAndBlankNames) {
     test::reloadProject();
     EXPECT_EQ(StationNameById(mainStreet), "Main street");
     EXPECT_EQ(StationNameById(other), "Zoo");
+}
+
+// The station's place beside its name: both numbers or neither, each in its range; a refused
+// place keeps the editing open with what was typed and writes nothing.
+TEST_F(StationsEditor, PlaceIsEditedWithTheNameBothOrNeitherInRange) {
+    ASSERT_TRUE(SetStationPlace(mainStreet, StationPlace{52.5, 13.25}));
+    auto* latitude = child<QLineEdit>(&window, "leLatitude");
+    auto* longitude = child<QLineEdit>(&window, "leLongitude");
+    struct Case {
+        QString latitude, longitude;
+        QString message; // empty: saved
+        std::optional<StationPlace> stored;
+    };
+    const Case cases[] = {
+        {"95", "13", "The latitude must be a number from -90 to 90.", StationPlace{52.5, 13.25}},
+        {"52", "-181", "The longitude must be a number from -180 to 180.",
+         StationPlace{52.5, 13.25}},
+        {"", "13", "Give both latitude and longitude, or neither.", StationPlace{52.5, 13.25}},
+        {"-33,9", "151.2", QString(), StationPlace{-33.9, 151.2}},
+        {"", "", QString(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.latitude.toStdString() + " / " + c.longitude.toStdString());
+        messages.messages.clear();
+        if (window.mode() == TfmEditStations::Mode::Browsing) {
+            test::clickEntry(list, QStringLiteral("Main Street"));
+            test::clickOn(button("btStationEdit"));
+        }
+        for (auto [field, text] : {std::pair{latitude, c.latitude}, {longitude, c.longitude}}) {
+            EXPECT_TRUE(offered(&window, field->objectName().toLatin1().constData()));
+            field->selectAll();
+            QTest::keyClick(field, Qt::Key_Delete);
+            QTest::keyClicks(field, text);
+        }
+        EXPECT_TRUE(offered(&window, "btSave"));
+        test::clickOn(button("btSave"));
+        EXPECT_EQ(messages.messages,
+                  c.message.isEmpty() ? QStringList() : QStringList({c.message}));
+        EXPECT_EQ(window.mode(), c.message.isEmpty() ? TfmEditStations::Mode::Browsing
+                                                     : TfmEditStations::Mode::Rename);
+        EXPECT_EQ(StationPlaceOf(mainStreet), c.stored);
+    }
+    // What was saved is read back when the station is opened again.
+    test::clickEntry(list, QStringLiteral("Main Street"));
+    ASSERT_TRUE(SetStationPlace(mainStreet, StationPlace{48.1375, 11.575}));
+    test::clickOn(button("btStationEdit"));
+    EXPECT_EQ(latitude->text(), "48.1375");
+    EXPECT_EQ(longitude->text(), "11.575");
+    test::reloadProject();
+    EXPECT_EQ(StationPlaceOf(mainStreet), (StationPlace{48.1375, 11.575}));
 }
 
 TEST_F(StationsEditor, DeleteSaysWhatGoesAndCtrlZBringsItAllBack) {

@@ -6,6 +6,7 @@
 #include "store/lookups.h"
 #include "store/network_reads.h"
 #include "store/station_edits.h"
+#include "store/station_places.h"
 #include "timetable/deletion_summary.h"
 #include "timetable/network_cascades.h"
 #include "util/messages.h"
@@ -23,6 +24,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+#include <optional>
 #include <tuple>
 
 namespace ruvitrax {
@@ -51,6 +54,11 @@ TfmEditStations::TfmEditStations(QWidget* parent) : TEditorWindow(parent) {
     leStationName = makeLabelledEdit(gbStationEdit, "leStationName",
                                      QStringLiteral("Name der Station"), &leStationNameLabel);
     leStationName->setMaxLength(64);
+    // Where the station stands (WGS 84 degrees), for GTFS feeds and maps: both or neither.
+    leLatitude = makeLabelledEdit(gbStationEdit, "leLatitude",
+                                  QStringLiteral("Latitude (-90 to 90)"), &leLatitudeLabel);
+    leLongitude = makeLabelledEdit(gbStationEdit, "leLongitude",
+                                   QStringLiteral("Longitude (-180 to 180)"), &leLongitudeLabel);
     cbStationNewLine = new QCheckBox(QStringLiteral("für neue Linie merken"), gbStationEdit);
     cbStationNewLine->setObjectName(QStringLiteral("cbStationNewLine"));
     cbStationNewLineClear = new QCheckBox(QStringLiteral("Neue Merkliste beginnen"), gbStationEdit);
@@ -64,6 +72,10 @@ TfmEditStations::TfmEditStations(QWidget* parent) : TEditorWindow(parent) {
     edit->addWidget(mStationNames, 1);
     edit->addWidget(leStationNameLabel);
     edit->addWidget(leStationName);
+    edit->addWidget(leLatitudeLabel);
+    edit->addWidget(leLatitude);
+    edit->addWidget(leLongitudeLabel);
+    edit->addWidget(leLongitude);
     edit->addWidget(cbStationNewLine);
     edit->addWidget(cbStationNewLineClear);
     edit->addStretch();
@@ -83,10 +95,11 @@ TfmEditStations::TfmEditStations(QWidget* parent) : TEditorWindow(parent) {
     connect(btCancel, &QPushButton::clicked, this, &TfmEditStations::btCancelClick);
     connect(mStationNames, &QPlainTextEdit::textChanged, this,
             &TfmEditStations::mStationNamesChange);
-    connect(leStationName, &QLineEdit::textEdited, this, [this] {
-        if (mode() == Mode::Rename)
-            markChanged();
-    });
+    for (QLineEdit* field : {leStationName, leLatitude, leLongitude})
+        connect(field, &QLineEdit::textEdited, this, [this] {
+            if (mode() == Mode::Rename)
+                markChanged();
+        });
     connect(cbStationNewLine, &QCheckBox::toggled, this, &TfmEditStations::cbStationNewLineClick);
 
     cbStationNewLineClear->hide();
@@ -119,8 +132,10 @@ void TfmEditStations::enterEditMode(Mode mode) {
     const bool newMode = mode == Mode::New;
     lStationNames->setVisible(newMode);
     mStationNames->setVisible(newMode);
-    leStationNameLabel->setVisible(!newMode);
-    leStationName->setVisible(!newMode);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{leStationNameLabel, leStationName, leLatitudeLabel,
+                                         leLatitude, leLongitudeLabel, leLongitude})
+        w->setVisible(!newMode);
     cbStationNewLine->setVisible(newMode);
     cbStationNewLineClear->setVisible(newMode && cbStationNewLine->isChecked());
 }
@@ -145,6 +160,10 @@ void TfmEditStations::btStationEditClick() {
     mStationNames->clear();
     enterEditMode(Mode::Rename);
     leStationName->setText(lbStations->item(row)->text());
+    const std::optional<StationPlace> place =
+        StationPlaceOf(StationIdByName(lbStations->item(row)->text()));
+    leLatitude->setText(place ? QString::number(place->latitude, 'g', 10) : QString());
+    leLongitude->setText(place ? QString::number(place->longitude, 'g', 10) : QString());
     leStationName->setFocus();
     leStationName->selectAll();
 }
@@ -195,6 +214,17 @@ void TfmEditStations::renameStation() {
     const int row = lbStations->currentRow();
     const QString oldName = row >= 0 ? lbStations->item(row)->text() : QString();
     const QString newName = leStationName->text();
+    // A place that is not one keeps the editing open with what was typed.
+    const PlaceEntry place = ParsePlaceEntry(leLatitude->text(), leLongitude->text());
+    if (!place.error.isEmpty()) {
+        ShowMessage(place.error);
+        (place.error.contains(QStringLiteral("longitude")) ? leLongitude : leLatitude)->setFocus();
+        return;
+    }
+    const int id = StationIdByName(oldName);
+    if (id >= 0 && StationPlaceOf(id) != place.place && !SetStationPlace(id, place.place))
+        ShowMessage(QStringLiteral("Error saving the place of the station ") + oldName +
+                    QStringLiteral("!"));
     showRenameResult(lbStations, row, newName, RenameStation(oldName, newName),
                      QStringLiteral("Error changing the station") + oldName +
                          QStringLiteral(" in ") + newName + QStringLiteral("!"));

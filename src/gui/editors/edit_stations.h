@@ -59,6 +59,10 @@ private:
     QPlainTextEdit* mStationNames;
     QLabel* leStationNameLabel;
     QLineEdit* leStationName;
+    QLabel* leLatitudeLabel;
+    QLineEdit* leLatitude;
+    QLabel* leLongitudeLabel;
+    QLineEdit* leLongitude;
     QCheckBox* cbStationNewLine;
     QCheckBox* cbStationNewLineClear;
     QPushButton* btSave;
