@@ -241,6 +241,37 @@ TEST(AutoLayout, LinesSharingACorridorRunSideBySideInOneOrder) {
     }
 }
 
+TEST(AutoLayout, NamesWithoutAFreePlaceAreTheOnesTheRendererReports) {
+    ensureGuiApplication();
+    // Five stations a few pixels apart on one line: most names find no free place.
+    const TLineMapPrefs prefs = [] {
+        TLineMapPrefs p = defaultPrefs();
+        p.Width = 300;
+        p.Height = 200;
+        return p;
+    }();
+    LineMapContent content;
+    content.Style = TLineMapStyle::publishable();
+    MapLine line;
+    line.LineID = 1;
+    line.Name = QStringLiteral("1");
+    line.DrawWidth = prefs.LineDrawWidth;
+    line.Sections.push_back({1, 1, 100, 100, 200, 100, 90});
+    content.Lines.push_back(line);
+    for (int k = 0; k < 5; ++k) {
+        content.Stations.push_back({10 + k, 1, 1, 110 + 8 * k, 100});
+        content.StationNames.insert(10 + k, QStringLiteral("A rather long name %1").arg(k));
+    }
+    LineMapDrawOptions options;
+    options.ShowElements = kShowPrintElements;
+    QStringList drawn;
+    options.UnplacedNames = &drawn;
+    RenderLineMapImage(content, prefs, options);
+    const QStringList measured = OverlappingNames(content, prefs);
+    EXPECT_FALSE(measured.isEmpty());
+    EXPECT_EQ(measured, drawn);
+}
+
 TEST(AutoLayout, FiguresAreNamedOnePerLineForScripts) {
     AutoMapFigures f;
     f.Layout.OffGridSections = 0;

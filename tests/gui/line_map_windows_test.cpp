@@ -1,8 +1,10 @@
+#include "gui/linemap/auto_line_map_dialog.h"
 #include "gui/linemap/edit_line_map_lines.h"
 #include "gui/linemap/edit_line_network_plans.h"
 #include "gui/linemap/print_linemap.h"
 #include "gui/ui/file_dialogs.h"
 #include "gui/ui/radio_group.h"
+#include "linemap/line_map_content.h"
 #include "linemap/line_map_list.h"
 #include "linemap/output_status.h"
 #include "store/lookups.h"
@@ -31,6 +33,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -304,6 +307,53 @@ TEST_F(LineMapWindows, EditorAndPrintWindowOpenForTheChosenMapOnlyWhenTheProject
     press(&maps, "bbLineMapWork");
     EXPECT_EQ(messages.messages, QStringList({"No lines exist!", "No lines exist!"}));
     EXPECT_EQ(runner.shown.size(), 1);
+}
+
+TEST_F(LineMapWindows, DrawingAutomaticallyMakesANewMapOfTheChosenLinesAndOpensItInTheEditor) {
+    openMaps();
+    int editedMap = -1;
+    runner.onShow = [&](QDialog& dialog) {
+        if (dialog.objectName() == QStringLiteral("TfmEditLineMapLines")) {
+            editedMap = static_cast<TfmEditLineMapLines&>(dialog).editor().mapID();
+            return;
+        }
+        // The dialog takes input: a name typed, two lines left out, the raster changed.
+        auto& draw = static_cast<TfmAutoLineMap&>(dialog);
+        draw.show();
+        EXPECT_EQ(draw.lbLines->count(), 6);
+        retype(&draw, "leName", QStringLiteral("Drawn"));
+        for (const int row : {4, 5})
+            draw.lbLines->item(row)->setCheckState(Qt::Unchecked);
+        draw.seGrid->setValue(10);
+        press(&draw, "btDraw");
+        EXPECT_NE(draw.createdMapID(), -1);
+        EXPECT_FALSE(draw.isVisible());
+    };
+    press(&maps, "btLineMapAuto");
+    EXPECT_EQ(runner.shown, QStringList({"TfmAutoLineMap", "TfmEditLineMapLines"}));
+    EXPECT_EQ(test::itemTexts(list), QStringList({"Broken map", "Drawn", "Town map"}));
+    EXPECT_EQ(list->currentItem()->text(), QStringLiteral("Drawn"));
+    const int drawn = LineMapIdByName(QStringLiteral("Drawn"));
+    EXPECT_EQ(editedMap, drawn);
+    TLineMapPrefs prefs;
+    LineMapContent content;
+    ASSERT_TRUE(LoadLineMapForDrawing(drawn, prefs, content));
+    EXPECT_EQ(prefs.LineRasterWidth, 10);
+    EXPECT_EQ(content.Lines.size(), 4u);
+    EXPECT_TRUE(messages.messages.isEmpty()) << test::joined(messages.messages);
+
+    // A taken name is refused and the dialog stays open; nothing else is drawn.
+    runner.shown.clear();
+    runner.onShow = [&](QDialog& dialog) {
+        auto& draw = static_cast<TfmAutoLineMap&>(dialog);
+        retype(&draw, "leName", QStringLiteral("Town map"));
+        press(&draw, "btDraw");
+        EXPECT_EQ(draw.createdMapID(), -1);
+    };
+    press(&maps, "btLineMapAuto");
+    EXPECT_EQ(runner.shown, QStringList({"TfmAutoLineMap"}));
+    EXPECT_EQ(messages.messages, QStringList({"Linemap already exists"}));
+    EXPECT_EQ(test::itemTexts(list), QStringList({"Broken map", "Drawn", "Town map"}));
 }
 
 TEST_F(LineMapWindows, SavingAChangedMapOpensItsEditorAndDrawsItsPictureAgain) {

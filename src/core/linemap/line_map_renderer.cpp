@@ -1253,6 +1253,21 @@ void DrawLineMap(QPainter& painter, const LineMapContent& content, const TLineMa
         MapPainter(painter, content, prefs, options, size, options.Area, background, layout).draw();
 }
 
+QStringList LineMapUnplacedNames(const LineMapContent& content, const TLineMapPrefs& prefs,
+                                 const LineMapDrawOptions& options) {
+    if (!content.Style.any() || options.PlainStyle)
+        return {};
+    QPicture unused;
+    QPainter measuring(&unused);
+    const QImage noBackground;
+    const QSize size = LineMapOutputSize(prefs, options);
+    MapPainter measure(measuring, content, prefs, options, size, QRect(), noBackground);
+    return LayOutPublishedMap(content, prefs, options.Zoom, size, measure.publishedFonts(),
+                              measure.lineLabelBoxes(),
+                              options.Edit ? options.Edit->CurrentLineID : -1)
+        .Unplaced;
+}
+
 QRect LineMapEditLayerBounds(const LineMapContent& content, const TLineMapPrefs& prefs,
                              const LineMapDrawOptions& options) {
     if (!options.Edit)

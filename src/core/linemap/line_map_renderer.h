@@ -63,6 +63,11 @@ QSize LineMapOutputSize(const TLineMapPrefs& prefs, const LineMapDrawOptions& op
 void DrawLineMap(QPainter& painter, const LineMapContent& content, const TLineMapPrefs& prefs,
                  const LineMapDrawOptions& options, QString* warning = nullptr);
 
+// The names a drawing in the publishing style would find no free place for (UnplacedNames of
+// DrawLineMap), worked out without drawing.
+QStringList LineMapUnplacedNames(const LineMapContent& content, const TLineMapPrefs& prefs,
+                                 const LineMapDrawOptions& options);
+
 // Where a drawing with these options puts what depends on the editing state (the sections of
 // the line being edited, its stations with their names and the junction marks), in output
 // pixels; empty without an editing state. Between two states over the same stored map and options

@@ -1,5 +1,7 @@
 #include "gui/linemap/edit_line_network_plans.h"
 
+#include "gui/linemap/auto_line_map_dialog.h"
+
 #include "gui/editors/editor_controls.h"
 #include "gui/editors/sorted_names.h"
 #include "gui/linemap/edit_line_map_lines.h"
@@ -181,6 +183,7 @@ TfmEditLineNetworkPlans::TfmEditLineNetworkPlans(QWidget* parent) : TEditorWindo
     auto* list = makeListColumn(lLines, lbMaps, {btNewLineMap, btLineMapEdit, btLineMapDelete});
     list->addWidget(bbLineMapWork);
     list->addWidget(btLineMapPrint);
+    list->addWidget(btLineMapAuto);
     auto* columns = new QHBoxLayout;
     columns->addLayout(list, 0);
     columns->addWidget(gbLineMapEdit, 1);
@@ -188,17 +191,18 @@ TfmEditLineNetworkPlans::TfmEditLineNetworkPlans(QWidget* parent) : TEditorWindo
     fitWindow(kBrowsingSize);
 
     connectControls();
-    setControls({.hiddenWhileEditing = {btNewLineMap, btLineMapEdit, btLineMapDelete, bbLineMapWork,
-                                        btLineMapPrint, btClose},
-                 .disabledWhileEditing = {lbMaps},
-                 .shownWhileEditing = {gbLineMapEdit},
-                 .save = btSave,
-                 .close = btClose,
-                 .tables = {&Tdm1::cdsLineMaps, &Tdm1::cdsLineMapPrefs, &Tdm1::cdsLineMapLines,
-                            &Tdm1::cdsLineMapLineSections, &Tdm1::cdsLineMapLineConnections,
-                            &Tdm1::cdsLineMapLineTextVisible, &Tdm1::cdsLineMapLineTextColor,
-                            &Tdm1::cdsLineMapLineTextOffset},
-                 .changers = {btNewLineMap, btLineMapEdit, btLineMapDelete, bbLineMapWork}});
+    setControls(
+        {.hiddenWhileEditing = {btNewLineMap, btLineMapEdit, btLineMapDelete, bbLineMapWork,
+                                btLineMapPrint, btLineMapAuto, btClose},
+         .disabledWhileEditing = {lbMaps},
+         .shownWhileEditing = {gbLineMapEdit},
+         .save = btSave,
+         .close = btClose,
+         .tables = {&Tdm1::cdsLineMaps, &Tdm1::cdsLineMapPrefs, &Tdm1::cdsLineMapLines,
+                    &Tdm1::cdsLineMapLineSections, &Tdm1::cdsLineMapLineConnections,
+                    &Tdm1::cdsLineMapLineTextVisible, &Tdm1::cdsLineMapLineTextColor,
+                    &Tdm1::cdsLineMapLineTextOffset},
+         .changers = {btNewLineMap, btLineMapEdit, btLineMapDelete, bbLineMapWork, btLineMapAuto}});
 }
 
 void TfmEditLineNetworkPlans::buildListColumn() {
@@ -212,6 +216,7 @@ void TfmEditLineNetworkPlans::buildListColumn() {
     bbLineMapWork->setEnabled(false);
     btLineMapPrint = makeButton(this, "btLineMapPrint",
                                 QStringLiteral(" Netzplan ausgeben    (drucken + speichern)"));
+    btLineMapAuto = makeButton(this, "btLineMapAuto", tr("Draw automatically…"));
 }
 
 QWidget* TfmEditLineNetworkPlans::buildGeneralPage() {
@@ -494,6 +499,8 @@ void TfmEditLineNetworkPlans::connectControls() {
             &TfmEditLineNetworkPlans::btLineMapPrintClick);
     connect(bbLineMapWork, &QPushButton::clicked, this,
             &TfmEditLineNetworkPlans::bbLineMapWorkClick);
+    connect(btLineMapAuto, &QPushButton::clicked, this,
+            &TfmEditLineNetworkPlans::btLineMapAutoClick);
     connect(btSave, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::btSaveClick);
     connect(btCancel, &QPushButton::clicked, this, &TfmEditLineNetworkPlans::btCancelClick);
 
@@ -714,6 +721,25 @@ void TfmEditLineNetworkPlans::bbLineMapWorkClick() {
     }
     if (editorWindow_->openMap(LineMapIdByName(name)))
         runModal(*editorWindow_);
+}
+
+void TfmEditLineNetworkPlans::btLineMapAutoClick() {
+    if (!browsing())
+        return;
+    if (LineCount() == 0) {
+        ShowMessage(QStringLiteral("No lines exist!"));
+        return;
+    }
+    TfmAutoLineMap dialog(this);
+    dialog.FormShow();
+    if (runModal(dialog) != QDialog::Accepted || dialog.createdMapID() == -1)
+        return;
+    setSortedNames(lbMaps, lineMapNamesInIdOrder());
+    const QList<QListWidgetItem*> found =
+        lbMaps->findItems(dialog.leName->text().trimmed(), Qt::MatchExactly);
+    if (!found.isEmpty())
+        lbMaps->setCurrentItem(found.front());
+    bbLineMapWorkClick();
 }
 
 void TfmEditLineNetworkPlans::btLineMapPrintClick() {

@@ -55,6 +55,8 @@ public:
     void btLineMapDeleteClick();
     void btLineMapPrintClick();
     void bbLineMapWorkClick();
+    // "Draw automatically...": a new map drawn by the core, then opened in the editor.
+    void btLineMapAutoClick();
     void btSaveClick();
     void btCancelClick();
 
@@ -126,6 +128,7 @@ private:
     QPushButton* btLineMapDelete;
     QPushButton* bbLineMapWork;
     QPushButton* btLineMapPrint;
+    QPushButton* btLineMapAuto;
 
     QGroupBox* gbLineMapEdit;
     QTabWidget* pcLineMapEdit;

@@ -15,8 +15,6 @@
 
 #include <QElapsedTimer>
 #include <QFontMetrics>
-#include <QPainter>
-#include <QPicture>
 
 #include <algorithm>
 #include <cmath>
@@ -199,16 +197,9 @@ LineMapContent AutoLayoutContent(const LayoutNetwork& network, const OctilinearL
 }
 
 QStringList OverlappingNames(const LineMapContent& content, const TLineMapPrefs& prefs) {
-    // The renderer places the names; drawing into a picture that is thrown away tells which
-    // found no free place.
-    QPicture unused;
-    QPainter painter(&unused);
     LineMapDrawOptions options;
     options.ShowElements = kShowPrintElements;
-    QStringList unplaced;
-    options.UnplacedNames = &unplaced;
-    DrawLineMap(painter, content, prefs, options);
-    return unplaced;
+    return LineMapUnplacedNames(content, prefs, options);
 }
 
 AutoLayoutOutcome LayOutAutoMap(const LayoutNetwork& network, const TLineMapPrefs& prefs,
