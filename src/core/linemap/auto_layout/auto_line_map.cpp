@@ -213,6 +213,7 @@ AutoLayoutOutcome LayOutAutoMap(const LayoutNetwork& network, const TLineMapPref
     const int margin = nameMargin(network, prefs);
     AutoLayoutOutcome best;
     bool first = true;
+    int fruitless = 0; // tries in a row that placed no more names
     // Names that find no free place get more room: stations farther apart, a few times.
     constexpr int kTries = 5;
     int spacing = 2 * settings.Raster;
@@ -229,14 +230,17 @@ AutoLayoutOutcome LayOutAutoMap(const LayoutNetwork& network, const TLineMapPref
         sized.Height = layout.Size.height();
         const QStringList overlapping =
             OverlappingNames(AutoLayoutContent(network, layout, sized), sized);
-        if (first || overlapping.size() < best.Figures.OverlappingNames.size()) {
+        const bool better = first || overlapping.size() < best.Figures.OverlappingNames.size();
+        if (better) {
             best.Layout = std::move(layout);
             best.Figures.Layout = best.Layout.Figures;
             best.Figures.OverlappingNames = overlapping;
             best.Figures.LabelOverlaps = int(overlapping.size());
             first = false;
         }
-        if (best.Figures.LabelOverlaps == 0)
+        // More room that gains nothing only makes the map larger (and takes time).
+        fruitless = better ? 0 : fruitless + 1;
+        if (best.Figures.LabelOverlaps == 0 || fruitless == 2)
             break;
         spacing = spacing * 3 / 2;
     }
