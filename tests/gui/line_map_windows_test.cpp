@@ -313,11 +313,12 @@ TEST_F(LineMapWindows, DrawingAutomaticallyMakesANewMapOfTheChosenLinesAndOpensI
     openMaps();
     int editedMap = -1;
     runner.onShow = [&](QDialog& dialog) {
-        if (dialog.objectName() == QStringLiteral("TfmEditLineMapLines")) {
-            editedMap = static_cast<TfmEditLineMapLines&>(dialog).editor().mapID();
+        if (auto* editorWindow = dynamic_cast<TfmEditLineMapLines*>(&dialog)) {
+            editedMap = editorWindow->editor().mapID();
             return;
         }
         // The dialog takes input: a name typed, two lines left out, the raster changed.
+        ASSERT_NE(dynamic_cast<TfmAutoLineMap*>(&dialog), nullptr);
         auto& draw = static_cast<TfmAutoLineMap&>(dialog);
         draw.show();
         EXPECT_EQ(draw.lbLines->count(), 6);
@@ -346,6 +347,7 @@ TEST_F(LineMapWindows, DrawingAutomaticallyMakesANewMapOfTheChosenLinesAndOpensI
     runner.shown.clear();
     runner.onShow = [&](QDialog& dialog) {
         auto& draw = static_cast<TfmAutoLineMap&>(dialog);
+        draw.show();
         retype(&draw, "leName", QStringLiteral("Town map"));
         press(&draw, "btDraw");
         EXPECT_EQ(draw.createdMapID(), -1);

@@ -16,6 +16,7 @@ namespace ruvitrax {
 // whether the stations follow their places; the drawing itself is the core's, shown with a
 // progress bar that "Cancel" stops.
 class TfmAutoLineMap : public QDialog {
+    Q_OBJECT
 public:
     explicit TfmAutoLineMap(QWidget* parent = nullptr);
 
