@@ -8,6 +8,7 @@
 #include "linemap/line_map_list.h"
 #include "linemap/output_status.h"
 #include "store/lookups.h"
+#include "store/network_reads.h"
 #include "store/project_emptiers.h"
 #include "store/project_file.h"
 #include "store/project_paths.h"
@@ -322,6 +323,7 @@ TEST_F(LineMapWindows, DrawingAutomaticallyMakesANewMapOfTheChosenLinesAndOpensI
         auto& draw = static_cast<TfmAutoLineMap&>(dialog);
         draw.show();
         EXPECT_EQ(draw.lbLines->count(), 6);
+        EXPECT_EQ(test::itemTexts(draw.lbLines), lineNamesInIdOrder()); // each by its name
         retype(&draw, "leName", QStringLiteral("Drawn"));
         for (const int row : {4, 5})
             draw.lbLines->item(row)->setCheckState(Qt::Unchecked);

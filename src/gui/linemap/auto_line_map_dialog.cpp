@@ -74,7 +74,7 @@ void TfmAutoLineMap::FormShow() {
     lines.open();
     lines.setIndexName(QStringLiteral("idxID"));
     for (lines.first(); !lines.eof(); lines.next()) {
-        auto* item = new QListWidgetItem(lines.fieldByName(QStringLiteral("Name")).asString());
+        auto* item = new QListWidgetItem(lines.fieldByName(QStringLiteral("Line")).asString());
         item->setData(Qt::UserRole, int(lines.fieldByName(QStringLiteral("ID")).asInteger()));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);

@@ -102,7 +102,7 @@ bool ReadLayoutNetwork(const std::vector<int>& lineIDs, LayoutNetwork& network, 
     table.setIndexName(QStringLiteral("idxID"));
     for (table.first(); !table.eof(); table.next())
         lines.emplace_back(int(table.fieldByName(QStringLiteral("ID")).asInteger()),
-                           table.fieldByName(QStringLiteral("Name")).asString());
+                           table.fieldByName(QStringLiteral("Line")).asString());
     if (!lineIDs.empty()) {
         std::vector<std::pair<int, QString>> chosen;
         for (const int id : lineIDs) {
