@@ -23,16 +23,23 @@ int timetablesOf(const std::set<qint64>& lineIds) {
     return count;
 }
 
+// The `wanted` IDs of the line stops whose `given` ID is `id`: the lines of a station or the
+// stations of a line.
+std::set<qint64> lineStopIds(const char* given, qint64 id, const char* wanted) {
+    Table& lineStations = dm1().cdsLineStations;
+    lineStations.open();
+    std::set<qint64> ids;
+    for (lineStations.first(); !lineStations.eof(); lineStations.next())
+        if (lineStations.fieldByName(given).asInteger() == id)
+            ids.insert(lineStations.fieldByName(wanted).asInteger());
+    lineStations.close();
+    return ids;
+}
+
 } // namespace
 
 DeletionSummary SummarizeStationDeletion(int stationId) {
-    Table& lineStations = dm1().cdsLineStations;
-    lineStations.open();
-    std::set<qint64> lines;
-    for (lineStations.first(); !lineStations.eof(); lineStations.next())
-        if (lineStations.fieldByName("StationID").asInteger() == stationId)
-            lines.insert(lineStations.fieldByName("LineID").asInteger());
-    lineStations.close();
+    const std::set<qint64> lines = lineStopIds("StationID", stationId, "LineID");
     DeletionSummary summary;
     summary.lines = int(lines.size());
     summary.timetables = timetablesOf(lines);
@@ -40,15 +47,8 @@ DeletionSummary SummarizeStationDeletion(int stationId) {
 }
 
 DeletionSummary SummarizeLineDeletion(int lineId) {
-    Table& lineStations = dm1().cdsLineStations;
-    lineStations.open();
-    std::set<qint64> stations;
-    for (lineStations.first(); !lineStations.eof(); lineStations.next())
-        if (lineStations.fieldByName("LineID").asInteger() == lineId)
-            stations.insert(lineStations.fieldByName("StationID").asInteger());
-    lineStations.close();
     DeletionSummary summary;
-    summary.stations = int(stations.size());
+    summary.stations = int(lineStopIds("LineID", lineId, "StationID").size());
     summary.timetables = timetablesOf({qint64(lineId)});
     return summary;
 }

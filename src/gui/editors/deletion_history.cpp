@@ -1,11 +1,14 @@
 #include "gui/editors/deletion_history.h"
 
+#include "gui/editors/editor_window.h"
+
 #include "store/project_file.h"
 #include "store/project_paths.h"
 #include "util/messages.h"
 
 #include <QDir>
 #include <QKeySequence>
+#include <QListWidget>
 #include <QShortcut>
 #include <QWidget>
 
@@ -19,8 +22,8 @@ bool sameFolder(const QString& a, const QString& b) {
 
 } // namespace
 
-DeletionHistory::DeletionHistory(QWidget* window, std::function<bool()> mayUndo)
-    : QObject(window), window_(window), mayUndo_(std::move(mayUndo)) {
+DeletionHistory::DeletionHistory(TEditorWindow* window, QListWidget* list)
+    : QObject(window), window_(window), list_(list) {
     auto* shortcut = new QShortcut(QKeySequence::Undo, window);
     connect(shortcut, &QShortcut::activated, this, &DeletionHistory::undoLast);
 }
@@ -36,7 +39,7 @@ bool DeletionHistory::run(const QString& name, const std::function<bool()>& dele
 }
 
 void DeletionHistory::undoLast() {
-    if (steps_.empty() || !mayUndo_())
+    if (steps_.empty() || !window_->browsing() || !window_->isVisible())
         return;
     const Step& step = steps_.back();
     // Another project was opened meanwhile: these deletions were of that one.
@@ -55,7 +58,10 @@ void DeletionHistory::undoLast() {
     const QString name = step.name;
     steps_.pop_back();
     LoadProject(ProjectFile(), ProjectAccess::Edit);
-    Q_EMIT undone(name);
+    window_->FormShow();
+    const QList<QListWidgetItem*> found = list_->findItems(name, Qt::MatchExactly);
+    if (!found.isEmpty())
+        list_->setCurrentItem(found.first());
 }
 
 } // namespace ruvitrax

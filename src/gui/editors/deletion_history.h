@@ -8,9 +8,11 @@
 #include <functional>
 #include <vector>
 
-class QWidget;
+class QListWidget;
 
 namespace ruvitrax {
+
+class TEditorWindow;
 
 // The deletions of an editor window that Ctrl+Z takes back, last first, while the program runs.
 // Each remembers the project files its deletion changed; taking it back writes them as they
@@ -19,8 +21,9 @@ namespace ruvitrax {
 class DeletionHistory : public QObject {
     Q_OBJECT
 public:
-    // `mayUndo` says whether the window takes Ctrl+Z now (browsing, not editing a field).
-    DeletionHistory(QWidget* window, std::function<bool()> mayUndo);
+    // Ctrl+Z counts while the window is shown and browsing; after an undo the window is
+    // shown afresh with the entry back and chosen in `list`.
+    DeletionHistory(TEditorWindow* window, QListWidget* list);
 
     // Runs the deletion of `name` and remembers what it changed; its result is the deletion's.
     bool run(const QString& name, const std::function<bool()>& deletion);
@@ -29,17 +32,13 @@ public:
 public Q_SLOTS:
     void undoLast();
 
-Q_SIGNALS:
-    // The project was loaded again with the entry back.
-    void undone(const QString& name);
-
 private:
     struct Step {
         QString name;
         FolderUndoStep files;
     };
-    QWidget* window_;
-    std::function<bool()> mayUndo_;
+    TEditorWindow* window_;
+    QListWidget* list_;
     std::vector<Step> steps_;
 };
 

@@ -96,13 +96,7 @@ TfmEditLines::TfmEditLines(QWidget* parent) : TEditorWindow(parent) {
                             &Tdm1::cdsLineGraphic},
                  .changers = {btNewLine, btLineEdit, btLineDelete}});
     // Ctrl+Z takes the last deletion back while the list is in reach.
-    deletions_ = new DeletionHistory(this, [this] { return browsing() && isVisible(); });
-    connect(deletions_, &DeletionHistory::undone, this, [this](const QString& name) {
-        FormShow();
-        const QList<QListWidgetItem*> found = lbLines->findItems(name, Qt::MatchExactly);
-        if (!found.isEmpty())
-            lbLines->setCurrentItem(found.first());
-    });
+    deletions_ = new DeletionHistory(this, lbLines);
 }
 
 void TfmEditLines::FormShow() {

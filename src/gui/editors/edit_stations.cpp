@@ -112,13 +112,7 @@ TfmEditStations::TfmEditStations(QWidget* parent) : TEditorWindow(parent) {
                             &Tdm1::cdsLineConnections},
                  .changers = {btNewStation, btStationEdit, btStationDelete}});
     // Ctrl+Z takes the last deletion back while the list is in reach.
-    deletions_ = new DeletionHistory(this, [this] { return browsing() && isVisible(); });
-    connect(deletions_, &DeletionHistory::undone, this, [this](const QString& name) {
-        FormShow();
-        const QList<QListWidgetItem*> found = lbStations->findItems(name, Qt::MatchExactly);
-        if (!found.isEmpty())
-            lbStations->setCurrentItem(found.first());
-    });
+    deletions_ = new DeletionHistory(this, lbStations);
 }
 
 void TfmEditStations::FormShow() {
